@@ -1,0 +1,24 @@
+// The usage text, the VM's -X help file and the two packaging help texts.
+#pragma once
+
+#include "launcher/bounded_text.h"
+
+/// The usage text with the selectable VM types, on the standard output stream.
+void PrintUsageText();
+
+/// Copies Xusage.txt from beside the loaded VM library to the standard output
+/// stream; 0 when copied, 1 (after "Can't open %s\n" on stderr) when not.
+int PrintExtendedOptionHelp();
+
+/// The -jpifhelp text.
+void PrintDescriptorHelp();
+
+/// The -exejarhelp text.
+void PrintAppendedJarHelp();
+
+/// Fills `path` with the Xusage.txt path beside the loaded VM library; false
+/// when it does not fit.
+bool ExtendedHelpPath(TextBuffer path);
+
+/// Option lines of the platform in the usage text: none.
+void PrintPlatformOptions();

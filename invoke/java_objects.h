@@ -1,0 +1,20 @@
+// JNI routines that turn the launcher's texts into objects of the VM.
+#pragma once
+
+#include <jni.h>
+
+/// A java.lang.String made from the text's bytes by String(byte[]); null on failure.
+jstring MakeJavaString(JNIEnv* env, const char* text);
+
+/// A String[] of the texts; null on failure.
+jobjectArray MakeJavaStringArray(JNIEnv* env, const char* const* texts, int count);
+
+/// The class of that name, dots read as slashes; null with the VM's exception pending.
+jclass FindMainClass(JNIEnv* env, const char* name);
+
+/// The Main-Class attribute of the JAR's manifest; null when absent (no
+/// exception) or on failure (exception pending).
+jstring ReadJarMainClass(JNIEnv* env, const char* jarFileName);
+
+/// Prints the runtime's version; may leave an exception pending.
+void PrintRuntimeVersion(JNIEnv* env);

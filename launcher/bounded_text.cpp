@@ -1,0 +1,66 @@
+#include "launcher/bounded_text.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+TextBuffer::TextBuffer(char* data, size_t capacity) : data_(data), capacity_(capacity) {
+    if (capacity_ > 0) data_[capacity_ - 1] = '\0';
+}
+
+size_t TextBuffer::length() const { return std::strlen(data_); }
+
+void TextBuffer::clear() { data_[0] = '\0'; }
+
+bool TextBuffer::assign(const char* source) {
+    size_t sourceLength = std::strlen(source);
+    if (sourceLength >= capacity_) return false;
+    std::memmove(data_, source, sourceLength + 1);
+    return true;
+}
+
+bool TextBuffer::append(const char* source) {
+    size_t have = length();
+    size_t add = std::strlen(source);
+    if (add >= capacity_ - have) return false;
+    std::memmove(data_ + have, source, add + 1);
+    return true;
+}
+
+bool TextBuffer::format(const char* format, ...) {
+    // Formatting goes through a scratch copy so that a text that does not
+    // fit leaves the buffer as it was, and so that arguments may point into
+    // the buffer itself.
+    va_list arguments;
+    va_start(arguments, format);
+    va_list again;
+    va_copy(again, arguments);
+    int needed = std::vsnprintf(nullptr, 0, format, arguments);
+    va_end(arguments);
+    if (needed < 0 || static_cast<size_t>(needed) >= capacity_) {
+        va_end(again);
+        return false;
+    }
+    char* scratch = new char[needed + 1];
+    std::vsnprintf(scratch, needed + 1, format, again);
+    va_end(again);
+    std::memcpy(data_, scratch, needed + 1);
+    delete[] scratch;
+    return true;
+}
+
+bool TextBuffer::cutAtLast(char separator) {
+    char* last = std::strrchr(data_, separator);
+    if (last == nullptr) return false;
+    *last = '\0';
+    return true;
+}
+
+bool TextBuffer::terminateAfter(size_t written) {
+    if (written >= capacity_) {
+        clear();
+        return false;
+    }
+    data_[written] = '\0';
+    return true;
+}

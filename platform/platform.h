@@ -1,0 +1,153 @@
+// The platform seam: everything the launcher asks of the operating system.
+//
+// One declaration for each call; platform_win32.cpp implements them with the
+// Win32 API, platform_posix.cpp with POSIX. The layout constants below are the
+// only other place where the two platforms differ.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "launcher/bounded_text.h"
+
+// ---------------------------------------------------------------------------
+// Layout of paths and of a Java runtime on this platform
+// ---------------------------------------------------------------------------
+#if defined(_WIN32)
+constexpr char kDirSeparator = '\\';
+constexpr char kPathListSeparator = ';';
+// The file whose presence marks a JRE home, below the home and below <home>\jre.
+constexpr const char* kJreMarkerFormat = "%s\\bin\\java.dll";
+constexpr const char* kKitJreMarkerFormat = "%s\\jre\\bin\\java.dll";
+constexpr const char* kKitJreSuffix = "\\jre";
+constexpr const char* kMissingMarkerMessage = "Error: could not find %s\\bin\\java.dll\n";
+constexpr const char* kMissingRegisteredMarkerMessage = "Error: could not find java.dll\n";
+// The VM library of a VM type, and of an alternative VM directory.
+constexpr const char* kVmLibraryFormat = "%s\\bin\\%s\\jvm.dll";
+constexpr const char* kAlternativeVmLibraryFormat = "%s\\jvm.dll";
+// The table of VM types: <home>\lib\<arch>\jvm.cfg, and <home>\lib\jvm.cfg of
+// runtimes since Java 9.
+constexpr const char* kArchJvmCfgFormat = "%s\\lib\\%s\\jvm.cfg";
+constexpr const char* kFlatJvmCfgFormat = "%s\\lib\\jvm.cfg";
+constexpr const char* kVmLibraryBinFormat = "%s\\bin";
+#if defined(_WIN64)
+constexpr const char* kTargetArch = "amd64";
+#else
+constexpr const char* kTargetArch = "i386";
+#endif
+#else
+constexpr char kDirSeparator = '/';
+constexpr char kPathListSeparator = ':';
+constexpr const char* kJreMarkerFormat = "%s/lib/libjava.so";
+constexpr const char* kKitJreMarkerFormat = "%s/jre/lib/libjava.so";
+constexpr const char* kKitJreSuffix = "/jre";
+constexpr const char* kMissingMarkerMessage = "Error: could not find %s/lib/libjava.so\n";
+constexpr const char* kMissingRegisteredMarkerMessage = "Error: could not find libjava.so\n";
+constexpr const char* kVmLibraryFormat = "%s/lib/%s/libjvm.so";
+constexpr const char* kAlternativeVmLibraryFormat = "%s/libjvm.so";
+constexpr const char* kArchJvmCfgFormat = "%s/lib/%s/jvm.cfg";
+constexpr const char* kFlatJvmCfgFormat = "%s/lib/jvm.cfg";
+constexpr const char* kVmLibraryBinFormat = "%s/lib";
+#if defined(__aarch64__)
+constexpr const char* kTargetArch = "aarch64";
+#else
+constexpr const char* kTargetArch = "amd64";
+#endif
+#endif
+
+// ---------------------------------------------------------------------------
+// The running executable
+// ---------------------------------------------------------------------------
+
+/// Writes the full path of the running executable into `path` (Win32:
+/// GetModuleFileNameA without a module handle; POSIX: the real path of the
+/// executable). False, with `path` empty, when it cannot be had or does not fit.
+bool GetExecutablePath(TextBuffer path);
+
+// ---------------------------------------------------------------------------
+// Files and directories
+// ---------------------------------------------------------------------------
+
+/// True when any file-system entry of that name exists (the file-status query).
+bool PathExists(const char* path);
+
+/// The low 32 bits of the size of a file, or 0xFFFFFFFF when it cannot be
+/// opened (Win32: CreateFileA with no access rights, shared read and write,
+/// then GetFileSize).
+uint32_t QueryFileSizeLow32(const char* path);
+
+/// Called once for each directory entry that a search finds, with the entry's
+/// name as the directory stores it (no directory part).
+using DirectoryEntryVisitor = void (*)(const char* name, void* context);
+
+/// Lists the entries that match `pattern`, a directory, a separator and
+/// "*.ext" (such as "C:\\apps\\*.jar"), in the platform's order: Win32 uses
+/// FindFirstFileA/FindNextFileA/FindClose; POSIX lists the directory's
+/// entries whose names end in ".ext", in any letter case, in readdir order.
+/// Returns false when nothing matched or the directory cannot be searched.
+bool ForEachDirectoryMatch(const char* pattern, DirectoryEntryVisitor visit, void* context);
+
+/// Opens a file for reading as text (mode "r"); null when it cannot be opened.
+FILE* OpenTextFile(const char* path);
+
+/// Reads like fgets: the characters up to and including the next line feed,
+/// but at most capacity - 1 of them, always terminated. A carriage return
+/// before a line feed is dropped on every platform, as Windows text mode does,
+/// so that files written on Windows read alike everywhere. False at end of
+/// file or on a read error with nothing read.
+bool ReadTextLine(TextBuffer line, FILE* file);
+
+// ---------------------------------------------------------------------------
+// Dynamic libraries
+// ---------------------------------------------------------------------------
+
+/// Makes `directory` the place where the libraries that a VM library depends
+/// on are looked up first, instead of the current directory (Win32:
+/// SetDllDirectoryA; nothing to do on POSIX, where a library finds its
+/// dependencies through its own run path).
+void SetLibrarySearchDirectory(const char* directory);
+
+/// Loads a library (LoadLibraryA; dlopen with RTLD_NOW | RTLD_GLOBAL); null on failure.
+void* LoadDynamicLibrary(const char* path);
+
+/// Looks up an exported symbol (GetProcAddress; dlsym); null when absent.
+void* FindLibrarySymbol(void* library, const char* name);
+
+/// Writes the full path of the loaded VM library into `path` (Win32: the
+/// module "jvm.dll" through GetModuleHandleA and GetModuleFileNameA; POSIX:
+/// the library that LoadDynamicLibrary loaded last). False when none is
+/// loaded or the path does not fit.
+bool GetLoadedVmLibraryPath(TextBuffer path);
+
+// ---------------------------------------------------------------------------
+// High-resolution counter
+// ---------------------------------------------------------------------------
+
+/// Ticks per second of the high-resolution counter; false when there is none
+/// (Win32: QueryPerformanceFrequency; POSIX: CLOCK_MONOTONIC at 1,000,000,000).
+bool QueryCounterFrequency(int64_t* ticksPerSecond);
+
+/// The counter's current value (QueryPerformanceCounter; CLOCK_MONOTONIC).
+int64_t QueryCounterValue();
+
+// ---------------------------------------------------------------------------
+// Registry (Win32: HKEY_LOCAL_MACHINE; POSIX: a REGEDIT4 file named by the
+// environment variable JLAUNCH_REGISTRY_FILE)
+// ---------------------------------------------------------------------------
+
+using RegistryKey = void*;
+/// The root key HKEY_LOCAL_MACHINE.
+RegistryKey LocalMachineKey();
+constexpr uint32_t kRegistryStringType = 1;  // REG_SZ
+
+/// Opens a subkey of an open key for reading (RegOpenKeyExA, options 0,
+/// KEY_READ); false when it cannot be opened.
+bool OpenRegistryKey(RegistryKey parent, const char* subkey, RegistryKey* opened);
+
+/// RegQueryValueExA: with `data` null, yields the value's type and size in
+/// bytes (a string's terminating zero counted); with `data`, copies at most
+/// *size bytes of the value's data and updates *size. False on any failure.
+bool QueryRegistryValue(RegistryKey key, const char* name, uint32_t* type, void* data, uint32_t* size);
+
+/// RegCloseKey.
+void CloseRegistryKey(RegistryKey key);

@@ -1,0 +1,126 @@
+// The platform seam on POSIX systems (Linux).
+#include "platform/platform.h"
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstring>
+
+// ---- The running executable ----------------------------------------------
+
+bool GetExecutablePath(TextBuffer path) {
+    ssize_t written = readlink("/proc/self/exe", path.data(), path.capacity());
+    if (written < 0 || !path.terminateAfter(static_cast<size_t>(written))) {
+        path.clear();
+        return false;
+    }
+    return true;
+}
+
+// ---- Files and directories -----------------------------------------------
+
+bool PathExists(const char* path) {
+    struct stat status;
+    return stat(path, &status) == 0;
+}
+
+uint32_t QueryFileSizeLow32(const char* path) {
+    struct stat status;
+    if (stat(path, &status) != 0) return 0xFFFFFFFFu;
+    return static_cast<uint32_t>(static_cast<uint64_t>(status.st_size) & 0xFFFFFFFFu);
+}
+
+// True when `name` ends in `suffix`, letters compared without regard to case.
+static bool EndsWithIgnoringCase(const char* name, const char* suffix) {
+    size_t nameLength = std::strlen(name);
+    size_t suffixLength = std::strlen(suffix);
+    return nameLength >= suffixLength && strcasecmp(name + nameLength - suffixLength, suffix) == 0;
+}
+
+bool ForEachDirectoryMatch(const char* pattern, DirectoryEntryVisitor visit, void* context) {
+    // The pattern is <directory>/*<suffix>: split it into the two parts.
+    const char* star = std::strrchr(pattern, '*');
+    const char* separator = std::strrchr(pattern, kDirSeparator);
+    if (star == nullptr || separator == nullptr || separator + 1 != star) return false;
+    size_t directoryLength = static_cast<size_t>(separator - pattern);
+    char* directory = new char[directoryLength + 2];
+    std::memcpy(directory, pattern, directoryLength);
+    directory[directoryLength] = '\0';
+    if (directoryLength == 0) std::strcpy(directory, "/");
+    DIR* listing = opendir(directory);
+    delete[] directory;
+    if (listing == nullptr) return false;
+    bool matched = false;
+    while (struct dirent* entry = readdir(listing)) {
+        if (!EndsWithIgnoringCase(entry->d_name, star + 1)) continue;
+        visit(entry->d_name, context);
+        matched = true;
+    }
+    closedir(listing);
+    return matched;
+}
+
+FILE* OpenTextFile(const char* path) { return std::fopen(path, "r"); }
+
+bool ReadTextLine(TextBuffer line, FILE* file) {
+    // Reads like Windows text mode: CR LF arrives as LF; a lone CR stays.
+    char* out = line.data();
+    size_t room = line.capacity() - 1;
+    size_t length = 0;
+    while (length < room) {
+        int c = std::getc(file);
+        if (c == EOF) break;
+        if (c == '\r') {
+            int next = std::getc(file);
+            if (next == '\n') {
+                c = '\n';
+            } else if (next != EOF) {
+                std::ungetc(next, file);
+            }
+        }
+        out[length++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    out[length] = '\0';
+    return length > 0;
+}
+
+// ---- Dynamic libraries -----------------------------------------------------
+
+static void* lastLoadedLibrary = nullptr;
+
+void SetLibrarySearchDirectory(const char*) {}
+
+void* LoadDynamicLibrary(const char* path) {
+    void* library = dlopen(path, RTLD_NOW | RTLD_GLOBAL);
+    if (library != nullptr) lastLoadedLibrary = library;
+    return library;
+}
+
+void* FindLibrarySymbol(void* library, const char* name) { return dlsym(library, name); }
+
+bool GetLoadedVmLibraryPath(TextBuffer path) {
+    path.clear();
+    if (lastLoadedLibrary == nullptr) return false;
+    void* symbol = dlsym(lastLoadedLibrary, "JNI_CreateJavaVM");
+    Dl_info info;
+    if (symbol == nullptr || dladdr(symbol, &info) == 0 || info.dli_fname == nullptr) return false;
+    return path.assign(info.dli_fname);
+}
+
+// ---- High-resolution counter -----------------------------------------------
+
+bool QueryCounterFrequency(int64_t* ticksPerSecond) {
+    *ticksPerSecond = 1000000000;
+    return true;
+}
+
+int64_t QueryCounterValue() {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}

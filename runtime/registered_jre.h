@@ -1,0 +1,13 @@
+// The JRE registered under HKEY_LOCAL_MACHINE\Software\JavaSoft.
+#pragma once
+
+#include "launcher/bounded_text.h"
+#include "platform/platform.h"
+
+/// Reads the home of the registered current JRE (version "1.4" only) into
+/// `jreHome`; false after printing the reason.
+bool QueryRegisteredJre(TextBuffer jreHome);
+
+/// True when the value is a REG_SZ whose size (terminator counted) is below
+/// the buffer's capacity and its data was copied, terminated, into `buffer`.
+bool ReadRegistryString(RegistryKey key, const char* valueName, TextBuffer buffer);
