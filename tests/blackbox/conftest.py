@@ -1,0 +1,280 @@
+"""Black-box harness: runs the built launcher as a user would.
+
+Each test gets a fresh temporary tree (a sandbox) in which it lays out JRE
+homes and copies of the launcher under an application's name, then runs the
+copy and compares standard output, standard error and exit status exactly.
+One suite serves three builds, chosen with --target: posix runs the native
+executable; win32 and win64 run java.exe under Wine, in a prefix that
+wine_prefix.py made once for the whole test run.
+
+Windows' C runtime writes CR LF for every line feed on a text-mode stream;
+the harness turns each CR LF back into LF, and a lone CR fails the test, so
+the same expected texts serve every target.
+"""
+import os
+import shutil
+import subprocess
+from dataclasses import dataclass
+from pathlib import Path
+
+import pytest
+
+REAL_JDK17 = Path("/usr/lib/jvm/java-17-openjdk-amd64")
+REAL_JDK25 = Path("/usr/lib/jvm/temurin-25-jdk-amd64")
+REAL_VMS = {
+    "real17": REAL_JDK17 / "lib/server/libjvm.so",
+    "real17zero": REAL_JDK17 / "lib/zero/libjvm.so",
+    "real25": REAL_JDK25 / "lib/server/libjvm.so",
+}
+CLEARED_VARIABLES = ("CLASSPATH", "JDK_ALTERNATE_VM", "_JAVA_LAUNCHER_DEBUG", "JLAUNCH_REGISTRY_FILE",
+                     "JAVA_TOOL_OPTIONS", "_JAVA_OPTIONS", "JDK_JAVA_OPTIONS")
+TESTVM_VARIABLES = ("TESTVM_CREATE_RESULT", "TESTVM_DETACH_RESULT", "TESTVM_FAIL", "TESTVM_VERSION_CLASS")
+
+
+def pytest_addoption(parser):
+    parser.addoption("--target", default="posix", choices=["posix", "win32", "win64"])
+    parser.addoption("--build-dir", required=True, help="build directory of the target")
+    parser.addoption("--posix-build-dir", help="the POSIX build (Java fixtures, Wine prefixes)")
+
+
+def pytest_configure(config):
+    for name, text in (("realvm", "needs a real Java VM: POSIX only"),
+                       ("windows_only", "only for the Windows builds"),
+                       ("posix_only", "only for the POSIX build")):
+        config.addinivalue_line("markers", f"{name}: {text}")
+
+
+def pytest_collection_modifyitems(config, items):
+    target = config.getoption("--target")
+    windows = target != "posix"
+    for item in items:
+        if windows and ("realvm" in item.keywords or "posix_only" in item.keywords):
+            item.add_marker(pytest.mark.skip(reason=f"not for {target}"))
+        if not windows and "windows_only" in item.keywords:
+            item.add_marker(pytest.mark.skip(reason="not for posix"))
+        if "realvm" in item.keywords and not REAL_VMS["real17"].exists():
+            item.add_marker(pytest.mark.skip(reason="OpenJDK 17 is not installed"))
+
+
+@dataclass(frozen=True)
+class Target:
+    """What differs between the three builds, as the tests see it."""
+    name: str
+
+    @property
+    def is_windows(self):
+        return self.name != "posix"
+
+    @property
+    def sep(self):
+        return "\\" if self.is_windows else "/"
+
+    @property
+    def list_sep(self):
+        return ";" if self.is_windows else ":"
+
+    @property
+    def exe_suffix(self):
+        return ".exe" if self.is_windows else ""
+
+    @property
+    def arch(self):
+        return {"win32": "i386", "win64": "amd64", "posix": "amd64"}[self.name]
+
+    @property
+    def marker_rel(self):
+        return "bin/java.dll" if self.is_windows else "lib/libjava.so"
+
+    @property
+    def vm_lib_name(self):
+        return "jvm.dll" if self.is_windows else "libjvm.so"
+
+    def vm_dir_rel(self, vm_type):
+        return f"bin/{vm_type}" if self.is_windows else f"lib/{vm_type}"
+
+    @property
+    def jvm_cfg_rel(self):
+        return f"lib/{self.arch}/jvm.cfg"
+
+    @property
+    def registry_view(self):
+        return "/reg:32" if self.name == "win32" else "/reg:64"
+
+
+@dataclass
+class Result:
+    stdout: str
+    stderr: str
+    status: int
+
+    @property
+    def out_err_status(self):
+        return (self.stdout, self.stderr, self.status)
+
+
+def _decode(raw, windows):
+    text = raw.decode("latin-1")
+    if windows:
+        text = text.replace("\r\n", "\n")
+        assert "\r" not in text, f"lone carriage return in output: {text!r}"
+    return text
+
+
+class Sandbox:
+    """A fresh tree for one test, with helpers to lay out JREs and launchers."""
+
+    def __init__(self, root, target, build_dir, posix_build_dir, wine_root, registry_prefix):
+        self.root = root
+        self.target = target
+        self.build_dir = build_dir
+        self.posix_build_dir = posix_build_dir
+        self.wine_root = wine_root
+        self.registry_prefix = registry_prefix
+        self.registry_file = None
+
+    # ---- layout ---------------------------------------------------------
+    @property
+    def launcher_binary(self):
+        return self.build_dir / ("java" + self.target.exe_suffix)
+
+    @property
+    def fixtures(self):
+        return self.posix_build_dir / "fixtures"
+
+    def testvm_binary(self, kind="testvm"):
+        folder = self.build_dir / "testvm"
+        if kind == "testvm_noinit":
+            folder = folder / "noinit"
+        return folder / self.target.vm_lib_name
+
+    def place_vm_library(self, directory, vm_library):
+        directory.mkdir(parents=True, exist_ok=True)
+        library = directory / self.target.vm_lib_name
+        if vm_library in ("testvm", "testvm_noinit"):
+            shutil.copyfile(self.testvm_binary(vm_library), library)
+        elif vm_library == "garbage":
+            library.write_bytes(b"this is not a library\n")
+        elif vm_library in REAL_VMS:
+            real = REAL_VMS[vm_library]
+            if not real.exists():
+                pytest.skip(f"{real} is not installed")
+            # A link, not a copy: the VM finds its home from its library's real path.
+            library.symlink_to(real)
+        elif vm_library is not None:
+            raise ValueError(vm_library)
+        return library
+
+    def make_jre(self, rel="jre", jvm_cfg="-server KNOWN\n", vm_types=("server",), vm_library="testvm",
+                 marker=True, cfg_location="arch", xusage=None):
+        home = self.root / rel
+        home.mkdir(parents=True, exist_ok=True)
+        if marker:
+            (home / self.target.marker_rel).parent.mkdir(parents=True, exist_ok=True)
+            (home / self.target.marker_rel).write_bytes(b"")
+        if jvm_cfg is not None:
+            cfg = home / (self.target.jvm_cfg_rel if cfg_location == "arch" else "lib/jvm.cfg")
+            cfg.parent.mkdir(parents=True, exist_ok=True)
+            cfg.write_bytes(jvm_cfg.encode("latin-1") if isinstance(jvm_cfg, str) else jvm_cfg)
+        for vm_type in vm_types:
+            library = self.place_vm_library(home / self.target.vm_dir_rel(vm_type), vm_library)
+            if xusage is not None:
+                (library.parent / "Xusage.txt").write_bytes(xusage)
+        return home
+
+    def install_launcher(self, rel="app/bin/myapp", append=b""):
+        path = self.root / (rel + self.target.exe_suffix)
+        path.parent.mkdir(parents=True, exist_ok=True)
+        shutil.copyfile(self.launcher_binary, path)
+        if append:
+            with open(path, "ab") as file:
+                file.write(append)
+        path.chmod(0o755)
+        return path
+
+    def native(self, path):
+        """The path as the launcher sees it."""
+        path = str(path)
+        if self.target.is_windows:
+            return "Z:" + path.replace("/", "\\")
+        return path
+
+    # ---- the registry ---------------------------------------------------
+    def set_registry(self, values, raw_lines=None):
+        """Writes the JavaSoft keys: {'CurrentVersion': '1.4', '1.4/JavaHome': 'C:\\jre'}.
+
+        A value may be a str (a string value) or a (type, text) pair written
+        as it stands, such as ('hex(2)', '43,00,00,00'). raw_lines are added
+        verbatim to the file.
+        """
+        base = r"HKEY_LOCAL_MACHINE\Software\JavaSoft\Java Runtime Environment"
+        keys = {base: []}
+        for name, value in values.items():
+            subkey, _, value_name = name.rpartition("/")
+            key = base + ("\\" + subkey.replace("/", "\\") if subkey else "")
+            keys.setdefault(key, [])
+            if isinstance(value, tuple):
+                keys[key].append(f'"{value_name}"={value[0]}:{value[1]}')
+            else:
+                escaped = value.replace("\\", "\\\\").replace('"', '\\"')
+                keys[key].append(f'"{value_name}"="{escaped}"')
+        lines = ["REGEDIT4", ""]
+        for key, entries in keys.items():
+            lines += [f"[{key}]"] + entries + [""]
+        lines += raw_lines or []
+        self.registry_file = self.root / "registry.reg"
+        self.registry_file.write_bytes(("\r\n".join(lines) + "\r\n").encode("latin-1"))
+        if self.target.is_windows:
+            self._wine_registry(["reg", "delete", r"HKLM\Software\JavaSoft", "/f"], check=False)
+            self._wine_registry(["reg", "import", self.native(self.registry_file)], check=True)
+
+    def clear_registry(self):
+        self.registry_file = None
+        if self.target.is_windows:
+            self._wine_registry(["reg", "delete", r"HKLM\Software\JavaSoft", "/f"], check=False)
+
+    def _wine_registry(self, command, check):
+        if self.registry_prefix is None:
+            raise RuntimeError("registry tests belong in test_registry.py, which has its own Wine prefix")
+        env = _wine_env(self.registry_prefix)
+        subprocess.run(["wine"] + command + [self.target.registry_view], env=env, check=check,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    # ---- running --------------------------------------------------------
+    def run(self, exe, *args, env=None, cwd=None, timeout=120):
+        run_env = {k: v for k, v in os.environ.items() if k not in CLEARED_VARIABLES + TESTVM_VARIABLES}
+        if self.registry_file is not None and not self.target.is_windows:
+            run_env["JLAUNCH_REGISTRY_FILE"] = str(self.registry_file)
+        run_env.update(env or {})
+        if self.target.is_windows:
+            prefix = self.registry_prefix or (self.wine_root / "base")
+            run_env.update(_wine_env(prefix))
+            command = ["wine", str(exe)] + list(args)
+        else:
+            command = [str(exe)] + list(args)
+        done = subprocess.run(command, env=run_env, cwd=cwd or self.root, capture_output=True,
+                              timeout=timeout)
+        windows = self.target.is_windows
+        return Result(_decode(done.stdout, windows), _decode(done.stderr, windows), done.returncode)
+
+
+def _wine_env(prefix):
+    return {"WINEPREFIX": str(prefix), "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
+
+
+@pytest.fixture(scope="session")
+def target(request):
+    return Target(request.config.getoption("--target"))
+
+
+@pytest.fixture
+def sandbox(request, tmp_path, target):
+    build_dir = Path(request.config.getoption("--build-dir")).resolve()
+    posix_build = Path(request.config.getoption("--posix-build-dir") or build_dir).resolve()
+    wine_root = posix_build / "wine"
+    registry_prefix = None
+    if target.is_windows and "registry" in request.node.module.__name__:
+        registry_prefix = wine_root / "registry"
+    box = Sandbox(tmp_path, target, build_dir, posix_build, wine_root, registry_prefix)
+    yield box
+    if registry_prefix is not None and box.registry_file is not None:
+        box.clear_registry()

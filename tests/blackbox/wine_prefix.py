@@ -1,0 +1,42 @@
+"""Makes the Wine prefixes that the Windows black-box tests run in.
+
+Usage: wine_prefix.py DIR. Creates DIR/base (every test but the registry
+tests) and DIR/registry (the registry tests, which write keys and so must not
+share a registry with tests that expect none), each once, and leaves a
+wineserver running in each for a while so that a launch costs tens of
+milliseconds instead of a Wine start-up.
+"""
+import os
+import subprocess
+import sys
+
+
+def wine_environment(prefix):
+    env = dict(os.environ)
+    env.update(WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+    return env
+
+
+def make_prefix(prefix):
+    env = wine_environment(prefix)
+    if not os.path.exists(os.path.join(prefix, "system.reg")):
+        os.makedirs(prefix, exist_ok=True)
+        subprocess.run(["wineboot", "-i"], env=env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run(["wineserver", "-w"], env=env, check=True)
+    # A persistent server: it outlives each launch and ends 120 s after the last.
+    subprocess.run(["wineserver", "-p120"], env=env, check=False)
+
+
+def main():
+    root = sys.argv[1]
+    kinds = ["base", "registry"]
+    procs = [subprocess.Popen([sys.executable, __file__, "--one", os.path.join(root, k)]) for k in kinds]
+    sys.exit(max(p.wait() for p in procs))
+
+
+if __name__ == "__main__":
+    if len(sys.argv) == 3 and sys.argv[1] == "--one":
+        make_prefix(sys.argv[2])
+    else:
+        main()
