@@ -1,0 +1,172 @@
+#include "help/help_texts.h"
+
+#include <cstdio>
+
+#include "launcher/launcher_state.h"
+#include "options/known_vm_table.h"
+#include "platform/platform.h"
+
+static const char kUsageHeader[] =
+    "Usage: %s [-options] class [args...]\n"
+    "           (to execute a class)\n"
+    "   or  %s [-options] -jar jarfile [args...]\n"
+    "           (to execute a jar file)\n"
+    "\n"
+    "where options include:\n";
+
+static const char kOptionSummary[] =
+    "    -cp <class search path of directories and zip/jar files>\n"
+    "    -classpath <class search path of directories and zip/jar files>\n"
+    "                  A %c separated list of directories, JAR archives,\n"
+    "                  and ZIP archives to search for class files.\n"
+    "    -D<name>=<value>\n"
+    "                  set a system property\n"
+    "    -verbose[:class|gc|jni]\n"
+    "                  enable verbose output\n"
+    "    -version      print product version and exit\n"
+    "    -showversion  print product version and continue\n"
+    "    -? -help      print this help message\n"
+    "    -X            print help on non-standard options\n"
+    "    -ea[:<packagename>...|:<classname>]\n"
+    "    -enableassertions[:<packagename>...|:<classname>]\n"
+    "                  enable assertions\n"
+    "    -da[:<packagename>...|:<classname>]\n"
+    "    -disableassertions[:<packagename>...|:<classname>]\n"
+    "                  disable assertions\n"
+    "    -esa | -enablesystemassertions\n"
+    "                  enable system assertions\n"
+    "    -dsa | -disablesystemassertions\n"
+    "                  disable system assertions\n";
+
+static const char kDescriptorHelp[] =
+    "\n"
+    "With a VUZE file you do not need a (MSDOS) BAT file\n"
+    "When you specify the JRE version your vuze file\n"
+    "will work on every Windows machine with the installed JRE version\n"
+    "independed of the location choosen during installation.\n"
+    "Make a copy of java.exe and/or javaw.exe to your program directory.\n"
+    "Rename this file(s) to your application name.\n"
+    "Create a text file *.vuze in the same directory and with the same name\n"
+    "as the renamed java(w) file(s).\n"
+    "The vuze file is also recognised when the length of the vuze file name\n"
+    "is one character less than the renamed java(w).exe.\n"
+    "You can install multiple JRE versions at the same machine without conflicts\n"
+    "An error is printed (message box for javaw) when the specifies JRE is not found\n"
+    "The command line arguments you specify when you start myapp.exe\n"
+    "are send to the main method in your main class\n"
+    "\n"
+    "row1   JRE version (eg 1.3) or the JRE home dir\n"
+    "row2   first argument\n"
+    "row3   second argument\n"
+    "etc.\n"
+    "\n"
+    "Lines starting with # are skipped.\n"
+    "Warning spaces are not allowed, \"-jar app.jar\" are TWO arguments.\n"
+    "\n"
+    "example of vuze file.\n"
+    "1.3\n"
+    "-jar\n"
+    "myprogram.jar\n"
+    "\n";
+
+static const char kAppendedJarHelp[] =
+    "\n"
+    "You can create an win32 native exe with an embedded jar file\n"
+    "Create a jar file with a main class specified in the manifest file\n"
+    "Open a msdos prompt and execute\n"
+    "copy /B java(w).exe+myapp.jar myapp.exe\n"
+    "Replace \"myapp\" by your own application name\n"
+    "The command line arguments you specify when you start myapp.exe\n"
+    "are send to the main method in your main class\n"
+    "Use javaw for a GUI application and java for a console application\n"
+    "This exe file can be used as a normal jar file at none windows platforms\n"
+    "Supply a unix script with your distribution\n"
+    "and give the \"-jar appname.exe\" argument to the java(w)\n"
+    "This version works only when the JRE 1.3 is installed\n"
+    "There are no requirements to the location of the JRE\n"
+    "Other installed JRE versions do not effect your program\n"
+    "An error is printed (message box for javaw) when the JRE 1.3 is not found\n"
+    "\n";
+
+static const char kHelpFileName[] = "Xusage.txt";
+
+// The VM help file is copied in pieces of at most this many bytes.
+constexpr size_t kCopyPieceSize = 128;
+
+// A name without its leading '-' (the empty name stays empty).
+static const char* WithoutFirstCharacter(const char* name) { return name[0] != '\0' ? name + 1 : name; }
+
+// Lists the entries of one kind (Known or AliasedTo), in table order.
+static void PrintVmTypeLines(VmKind kind) {
+    for (int i = 0; i < KnownVmTable.count; i++) {
+        const KnownVm& entry = KnownVmTable.entries[i];
+        if (entry.kind != kind) continue;
+        if (kind == VmKind::Known) {
+            std::printf("    %s\t  to select the \"%s\" VM\n", entry.name, WithoutFirstCharacter(entry.name));
+        } else {
+            std::printf("    %s\t  is a synonym for the \"%s\" VM  [deprecated]\n", entry.name,
+                        WithoutFirstCharacter(entry.alias));
+        }
+    }
+}
+
+void PrintUsageText() {
+    std::printf(kUsageHeader, programName, programName);
+    PrintPlatformOptions();
+    // Every plain type first, then every synonym: the synonyms are the
+    // deprecated names, listed after all the real ones.
+    PrintVmTypeLines(VmKind::Known);
+    PrintVmTypeLines(VmKind::AliasedTo);
+    std::printf("                  The default VM is %s.\n\n", WithoutFirstCharacter(KnownVmTable.entries[0].name));
+    std::printf(kOptionSummary, kPathListSeparator);
+}
+
+void PrintPlatformOptions() {}
+
+bool ExtendedHelpPath(TextBuffer path) {
+    if (!GetLoadedVmLibraryPath(path) || !path.cutAtLast(kDirSeparator)) {
+        path.clear();
+        return false;
+    }
+    const char separator[] = {kDirSeparator, '\0'};
+    FixedText<kPathBufferSize> fileName;
+    fileName.assign(separator);
+    fileName.append(kHelpFileName);
+    // On failure the text stays the library's directory.
+    return path.append(fileName.text());
+}
+
+// The message for a help file that cannot be had. A path too long for the
+// buffer is handled as a file that cannot be opened, since no call could
+// open it through the buffer; the message still names the whole path that
+// was meant, written out piece by piece. Without a loaded library's path
+// there is only the file name to give.
+static int ReportMissingHelpFile(bool pathFits, const char* path) {
+    if (pathFits) {
+        std::fprintf(stderr, "Can't open %s\n", path);
+    } else if (path[0] != '\0') {
+        std::fprintf(stderr, "Can't open %s%c%s\n", path, kDirSeparator, kHelpFileName);
+    } else {
+        std::fprintf(stderr, "Can't open %s\n", kHelpFileName);
+    }
+    return 1;
+}
+
+int PrintExtendedOptionHelp() {
+    PathText path;
+    bool pathFits = ExtendedHelpPath(path);
+    FILE* file = pathFits ? OpenTextFile(path.text()) : nullptr;
+    if (file == nullptr) return ReportMissingHelpFile(pathFits, path.text());
+    FixedText<kCopyPieceSize + 1> piece;
+    size_t read;
+    while ((read = std::fread(piece.data(), 1, kCopyPieceSize, file)) > 0) {
+        piece.terminateAfter(read);
+        std::fwrite(piece.text(), 1, read, stdout);
+    }
+    std::fclose(file);
+    return 0;
+}
+
+void PrintDescriptorHelp() { std::fputs(kDescriptorHelp, stdout); }
+
+void PrintAppendedJarHelp() { std::fputs(kAppendedJarHelp, stdout); }
