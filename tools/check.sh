@@ -13,5 +13,6 @@ configure_and_build() {  # name, extra cmake arguments...
 
 configure_and_build win32 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"
 configure_and_build win64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake"
-configure_and_build posix -DJLAUNCH_WIN32_BUILD_DIR="$build/win32" -DJLAUNCH_WIN64_BUILD_DIR="$build/win64"
+python=$(command -v /usr/bin/python3 || command -v python3)
+configure_and_build posix -DPython3_EXECUTABLE="$python" -DJLAUNCH_WIN32_BUILD_DIR="$build/win32" -DJLAUNCH_WIN64_BUILD_DIR="$build/win64"
 ctest --test-dir "$build/posix" -j "$jobs" --output-on-failure
