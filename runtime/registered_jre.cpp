@@ -1,0 +1,99 @@
+#include "runtime/registered_jre.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "launcher/diagnostics.h"
+
+namespace {
+
+/// The only current version that the lookup accepts.
+constexpr const char* kRequiredVersion = "1.4";
+constexpr const char* kJreKeyName = "Software\\JavaSoft\\Java Runtime Environment";
+/// Capacity of the buffers for the current and the micro version.
+constexpr size_t kVersionBufferSize = 260;
+
+/// With trace on: the micro version (or its warning) and the version line.
+void TraceRegisteredVersion(RegistryKey versionKey, const char* version) {
+    FixedText<kVersionBufferSize> micro;
+    if (!ReadRegistryString(versionKey, "MicroVersion", micro)) {
+        std::printf("Warning: Can't read MicroVersion\n");
+        micro.clear();
+    }
+    std::printf("Version major.minor.micro = %s.%s\n", version, micro.text());
+}
+
+/// Reads JavaHome below the open version key; prints the reason when it cannot.
+bool ReadJavaHome(RegistryKey versionKey, const char* version, TextBuffer jreHome) {
+    if (!ReadRegistryString(versionKey, "JavaHome", jreHome)) {
+        std::fprintf(stderr,
+                     "Failed reading value of registry key:\n\t"
+                     "Software\\JavaSoft\\Java Runtime Environment\\%s\\JavaHome\n",
+                     version);
+        return false;
+    }
+    if (traceEnabled) TraceRegisteredVersion(versionKey, version);
+    return true;
+}
+
+/// With the JRE key open: reads the current version, which must be the
+/// required one, and opens its subkey. Prints the reason when it cannot.
+bool OpenCurrentVersionKey(RegistryKey jreKey, TextBuffer version, RegistryKey* versionKey) {
+    if (!ReadRegistryString(jreKey, "CurrentVersion", version)) {
+        std::fprintf(stderr,
+                     "Failed reading value of registry key:\n\t"
+                     "Software\\JavaSoft\\Java Runtime Environment\\CurrentVersion\n");
+        return false;
+    }
+    if (std::strcmp(version.text(), kRequiredVersion) != 0) {
+        std::fprintf(stderr,
+                     "Registry key 'Software\\JavaSoft\\Java Runtime Environment\\CurrentVersion'\n"
+                     "has value '%s', but '1.4' is required.\n",
+                     version.text());
+        return false;
+    }
+    if (!OpenRegistryKey(jreKey, version.text(), versionKey)) {
+        std::fprintf(stderr, "Error opening registry key 'Software\\JavaSoft\\Java Runtime Environment\\%s'\n",
+                     version.text());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool QueryRegisteredJre(TextBuffer jreHome) {
+    RegistryKey jreKey = nullptr;
+    if (!OpenRegistryKey(LocalMachineKey(), kJreKeyName, &jreKey)) {
+        std::fprintf(stderr, "Error opening registry key 'Software\\JavaSoft\\Java Runtime Environment'\n");
+        return false;
+    }
+    FixedText<kVersionBufferSize> version;
+    RegistryKey versionKey = nullptr;
+    if (!OpenCurrentVersionKey(jreKey, version, &versionKey)) {
+        CloseRegistryKey(jreKey);
+        return false;
+    }
+    bool found = ReadJavaHome(versionKey, version.text(), jreHome);
+    CloseRegistryKey(jreKey);
+    CloseRegistryKey(versionKey);
+    return found;
+}
+
+bool ReadRegistryString(RegistryKey key, const char* valueName, TextBuffer buffer) {
+    uint32_t type = 0;
+    uint32_t size = 0;
+    if (!QueryRegistryValue(key, valueName, &type, nullptr, &size)) return false;
+    if (type != kRegistryStringType) return false;
+    if (size >= buffer.capacity()) return false;
+    uint32_t copied = size;
+    if (!QueryRegistryValue(key, valueName, &type, buffer.data(), &copied)) {
+        buffer.clear();
+        return false;
+    }
+    // A string stored without its terminating zero comes back without one.
+    // The size is below the capacity, so there is always room for a zero
+    // right after the bytes copied: such a value reads as all of its bytes.
+    // A value that holds a zero of its own ends there, as any C text does.
+    return buffer.terminateAfter(copied);
+}
