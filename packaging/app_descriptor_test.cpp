@@ -1,0 +1,379 @@
+#include "packaging/app_descriptor.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "launcher/diagnostics.h"
+#include "packaging/jar_discovery.h"
+#include "platform/platform.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// "a/b" with this platform's directory separator.
+std::string Native(std::string path) {
+    std::replace(path.begin(), path.end(), '/', kDirSeparator);
+    return path;
+}
+
+std::vector<std::string> StoredRows() {
+    std::vector<std::string> rows;
+    for (int row = 0; row < DescriptorRows.count; ++row) rows.push_back(DescriptorRows.rows[row]);
+    return rows;
+}
+
+// Every test starts with an empty table, trace output off, and leaves the
+// table released.
+class DescriptorTest : public ::testing::Test {
+protected:
+    fs::path dir;
+
+    void SetUp() override {
+        traceEnabled = false;
+        DescriptorRows.count = 0;
+        dir = fs::temp_directory_path() /
+              ("jlaunch-vuze-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        ReleaseDescriptorRows();
+        DescriptorRows.count = 0;
+        traceEnabled = false;
+        fs::remove_all(dir);
+    }
+
+    void Write(const std::string& name, const std::string& bytes) {
+        std::FILE* file = std::fopen((dir / name).string().c_str(), "wb");
+        ASSERT_NE(file, nullptr) << name;
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+    std::string Exe(const std::string& name) { return (dir / name).string(); }
+
+    // Reads the descriptor of `exeName` (which need not exist) with trace
+    // output as asked; returns the count and fills what was printed.
+    int Read(const std::string& exeName, bool trace, std::string* out, std::string* err) {
+        traceEnabled = trace;
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        int count = ReadDescriptorFor(Exe(exeName).c_str());
+        *out = ::testing::internal::GetCapturedStdout();
+        *err = ::testing::internal::GetCapturedStderr();
+        traceEnabled = false;
+        return count;
+    }
+    int ReadQuietly(const std::string& exeName) {
+        std::string out, err;
+        int count = Read(exeName, false, &out, &err);
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(err, "");
+        return count;
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Descriptor names
+// ---------------------------------------------------------------------------
+
+struct NameCase {
+    const char* executable;
+    bool dropLastCharacter;
+    const char* expected;  // null: no name
+};
+
+TEST(DescriptorName, ReplacesTheFileNamesExtensionOnly) {
+    const NameCase cases[] = {
+        {"/apps/myapp.exe", false, "/apps/myapp.vuze"},
+        {"/apps/myappw.exe", true, "/apps/myapp.vuze"},
+        {"/apps/my.app.exe", false, "/apps/my.app.vuze"},
+        {"/apps/my.app.exe", true, "/apps/my.ap.vuze"},
+        // A '.' in a directory name is not an extension.
+        {"/ap.ps/myapp", false, "/ap.ps/myapp.vuze"},
+        {"/ap.ps/myapp", true, "/ap.ps/myap.vuze"},
+        {"myapp", false, "myapp.vuze"},
+        {"myapp", true, "myap.vuze"},
+        {"/apps/a", true, "/apps/.vuze"},
+        {"/apps/.hidden", false, "/apps/.vuze"},
+        // Nothing before the '.': there is no character to drop.
+        {"/apps/.hidden", true, nullptr},
+    };
+    for (const NameCase& c : cases) {
+        FixedText<260> name;
+        bool made = DescriptorName(Native(c.executable).c_str(), c.dropLastCharacter, name);
+        if (c.expected == nullptr) {
+            EXPECT_FALSE(made) << c.executable;
+        } else {
+            EXPECT_TRUE(made) << c.executable;
+            EXPECT_EQ(name.text(), Native(c.expected)) << c.executable;
+        }
+    }
+}
+
+TEST(DescriptorName, RefusesANameBeyond259Characters) {
+    std::string directory = Native("/") + std::string(240, 'd') + kDirSeparator;
+    // 254 characters before ".exe": with ".vuze" exactly 259.
+    std::string fits = directory + std::string(254 - directory.size(), 'f') + ".exe";
+    std::string tooLong = directory + std::string(255 - directory.size(), 'f') + ".exe";
+    FixedText<260> name;
+    ASSERT_TRUE(DescriptorName(fits.c_str(), false, name));
+    EXPECT_EQ(name.length(), 259u);
+    EXPECT_FALSE(DescriptorName(tooLong.c_str(), false, name));
+    EXPECT_TRUE(DescriptorName(tooLong.c_str(), true, name));
+    EXPECT_EQ(name.length(), 259u);
+}
+
+// ---------------------------------------------------------------------------
+// Splicing the rows into the argument vector
+// ---------------------------------------------------------------------------
+
+void StoreRows(const std::vector<std::string>& rows) {
+    for (size_t row = 0; row < rows.size(); ++row) {
+        DescriptorRows.rows[row] = static_cast<char*>(std::malloc(rows[row].size() + 1));
+        std::memcpy(DescriptorRows.rows[row], rows[row].c_str(), rows[row].size() + 1);
+    }
+    DescriptorRows.count = static_cast<int>(rows.size());
+}
+
+struct SpliceCase {
+    std::vector<std::string> rows;
+    std::vector<const char*> commandLine;
+    std::vector<std::string> expected;
+    const char* designator;
+};
+
+const char* const kJars = "C:\\apps\\patch.jar;C:\\apps\\a.jar";
+
+class SpliceTest : public DescriptorTest {
+protected:
+    // Runs the splice; checks the terminator and returns the new vector.
+    std::vector<std::string> Splice(const std::vector<std::string>& rows,
+                                    std::vector<const char*> commandLine, const char* jars,
+                                    ArgumentVector* result = nullptr) {
+        StoreRows(rows);
+        int count = static_cast<int>(commandLine.size());
+        commandLine.push_back(nullptr);
+        saved = commandLine;
+        ArgumentVector arguments = saved.data();
+        SpliceDescriptorRows(static_cast<int>(rows.size()), &count, &arguments, jars);
+        EXPECT_EQ(arguments[count], nullptr);
+        if (result != nullptr) *result = arguments;
+        std::vector<std::string> texts;
+        for (int index = 0; index < count; ++index) texts.push_back(arguments[index]);
+        return texts;
+    }
+    std::vector<const char*> saved;
+};
+
+TEST_F(SpliceTest, PutsRowsTwoOnwardBetweenArgvZeroAndTheCommandLine) {
+    const SpliceCase cases[] = {
+        {{"1.3", "-jar", "myprogram.jar"}, {"myapp.exe", "a", "b"},
+         {"myapp.exe", "-jar", "myprogram.jar", "a", "b"}, "1.3"},
+        {{"C:\\jre", "-cp", "$JARS_PATH$", "app.Main"}, {"myapp.exe"},
+         {"myapp.exe", "-cp", kJars, "app.Main"}, "C:\\jre"},
+        {{"1.3"}, {"myapp.exe", "x"}, {"myapp.exe", "x"}, "1.3"},
+        // Row 1 is only the designation, never replaced.
+        {{"$JARS_PATH$", "$JARS_PATH$"}, {"myapp.exe"}, {"myapp.exe", kJars}, "$JARS_PATH$"},
+        // Only the whole row, in capitals, stands for the list.
+        {{"1.3", "x$JARS_PATH$", "$jars_path$", "$JARS_PATH$ ", " $JARS_PATH$", "$JARS_PATH"},
+         {"myapp.exe"},
+         {"myapp.exe", "x$JARS_PATH$", "$jars_path$", "$JARS_PATH$ ", " $JARS_PATH$", "$JARS_PATH"},
+         "1.3"},
+        // An empty first row is an empty designation; an empty row an empty argument.
+        {{"", "", "-version"}, {"myapp.exe", ""}, {"myapp.exe", "", "-version", ""}, ""},
+    };
+    for (const SpliceCase& c : cases) {
+        ArgumentVector result = nullptr;
+        EXPECT_EQ(Splice(c.rows, c.commandLine, kJars, &result), c.expected) << c.rows[0];
+        EXPECT_STREQ(jreDesignator, c.designator);
+        EXPECT_EQ(jreDesignator, DescriptorRows.rows[0]) << "borrowed from the row table";
+        EXPECT_EQ(result[0], saved[0]) << "argv[0] unchanged";
+        ReleaseDescriptorRows();
+    }
+}
+
+TEST_F(SpliceTest, JarsPathRowBecomesTheListTextItself) {
+    ArgumentVector result = nullptr;
+    Splice({"1.3", "-cp", "$JARS_PATH$"}, {"myapp"}, kJars, &result);
+    EXPECT_EQ(result[2], kJars);
+}
+
+TEST_F(SpliceTest, NoListGivenBuildsItFromTheRecordedProgramPath) {
+    std::string programPath = (dir / "myapp").string();
+    Write("a.jar", "");
+    BuildJarsPath(programPath.c_str());
+    std::vector<std::string> result = Splice({"1.3", "-cp", "$JARS_PATH$", "-cp", "$JARS_PATH$"},
+                                             {programPath.c_str()}, nullptr);
+    std::string expected = (dir / "patch.jar").string() + kPathListSeparator + (dir / "a.jar").string();
+    EXPECT_EQ(result, (std::vector<std::string>{programPath, "-cp", expected, "-cp", expected}));
+    ASSERT_NE(jarsPath, nullptr);
+    EXPECT_EQ(jarsPath, expected);
+}
+
+TEST_F(SpliceTest, HoldsMoreThanAHundredEntries) {
+    std::vector<std::string> rows = {"1.3"};
+    for (int row = 1; row < kMaxDescriptorRows; ++row) rows.push_back("r" + std::to_string(row));
+    std::vector<std::string> texts;
+    for (int index = 0; index < 50; ++index) texts.push_back("a" + std::to_string(index));
+    std::vector<const char*> commandLine = {"myapp"};
+    for (const std::string& text : texts) commandLine.push_back(text.c_str());
+
+    std::vector<std::string> result = Splice(rows, commandLine, kJars);
+    ASSERT_EQ(result.size(), 150u);
+    EXPECT_EQ(result[1], "r1");
+    EXPECT_EQ(result[99], "r99");
+    EXPECT_EQ(result[100], "a0");
+    EXPECT_EQ(result[149], "a49");
+}
+
+// ---------------------------------------------------------------------------
+// Reading the file
+// ---------------------------------------------------------------------------
+
+struct ReadCase {
+    const char* label;
+    std::string content;
+    std::vector<std::string> rows;
+};
+
+TEST_F(DescriptorTest, ReadsEachLineAsOneRowExactlyAsWritten) {
+    const std::string line300(300, 'x');
+    const std::string line259(259, 'y');
+    const std::string line258(258, 'z');
+    const ReadCase cases[] = {
+        {"plain", "1.3\n-jar\nmyprogram.jar\n", {"1.3", "-jar", "myprogram.jar"}},
+        {"blanks kept", " 1.3 \n-jar app.jar\n\t\n", {" 1.3 ", "-jar app.jar", "\t"}},
+        {"comments", "#c\n1.3\n #not\n\t#tab\n\n#x\n", {"1.3", " #not", "\t#tab", ""}},
+        {"empty first row", "\n-version\n", {"", "-version"}},
+        {"last line without line feed", "1.3\nlast", {"1.3", "last"}},
+        {"CRLF", "1.3\r\n-cp\r\n\r\nx\r\n", {"1.3", "-cp", "", "x"}},
+        {"300 characters", line300 + "\nnext\n", {line300.substr(0, 259), line300.substr(259), "next"}},
+        {"259 characters", line259 + "\nnext\n", {line259, "", "next"}},
+        {"258 characters", line258 + "\nnext\n", {line258, "next"}},
+        {"piece that is a comment", line259 + "#rest\nnext\n", {line259, "next"}},
+        {"comments only", "#a\n#b\n", {}},
+        {"empty", "", {}},
+    };
+    for (const ReadCase& c : cases) {
+        Write("myapp.vuze", c.content);
+        EXPECT_EQ(ReadQuietly("myapp.exe"), static_cast<int>(c.rows.size())) << c.label;
+        EXPECT_EQ(StoredRows(), c.rows) << c.label;
+        ReleaseDescriptorRows();
+    }
+}
+
+TEST_F(DescriptorTest, NoFileMeansNoRowsAndNoOutput) {
+    std::string out, err;
+    EXPECT_EQ(Read("myapp.exe", true, &out, &err), 0);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(DescriptorRows.count, 0);
+}
+
+struct ChoiceCase {
+    const char* exe;
+    std::vector<std::string> files;
+    const char* chosen;  // null: none
+};
+
+TEST_F(DescriptorTest, TriesTheNameThenTheNameLessItsLastCharacter) {
+    const ChoiceCase cases[] = {
+        {"myappw.exe", {"myapp.vuze"}, "myapp.vuze"},
+        {"myappw.exe", {"myapp.vuze", "myappw.vuze"}, "myappw.vuze"},
+        {"myapp.exe", {"myap.vuze"}, "myap.vuze"},
+        {"myapp.exe", {"mya.vuze"}, nullptr},
+        {"myapp.exe", {"myapp.exe.vuze", "myapp.cfg"}, nullptr},
+        {"myappw", {"myapp.vuze"}, "myapp.vuze"},
+        {"myappw", {"myappw.vuze", "myapp.vuze"}, "myappw.vuze"},
+        {"my.app.exe", {"my.app.vuze", "my.vuze"}, "my.app.vuze"},
+    };
+    for (const ChoiceCase& c : cases) {
+        for (const std::string& file : c.files) Write(file, file + "\n");
+        int count = ReadQuietly(c.exe);
+        if (c.chosen == nullptr) {
+            EXPECT_EQ(count, 0) << c.exe;
+        } else {
+            EXPECT_EQ(StoredRows(), std::vector<std::string>{c.chosen}) << c.exe;
+        }
+        ReleaseDescriptorRows();
+        for (const std::string& file : c.files) fs::remove(dir / file);
+    }
+}
+
+TEST_F(DescriptorTest, DotInADirectoryNameIsNoExtension) {
+    fs::create_directories(dir / "my.apps");
+    Write("my.apps/myapp.vuze", "found\n");
+    Write("my.vuze", "wrong\n");
+    EXPECT_EQ(ReadQuietly(Native("my.apps/myapp")), 1);
+    EXPECT_EQ(StoredRows(), std::vector<std::string>{"found"});
+}
+
+std::string NumberedRows(int count) {
+    std::string content;
+    for (int row = 0; row < count; ++row) content += "r" + std::to_string(row) + "\n";
+    return content;
+}
+
+TEST_F(DescriptorTest, WarnsOnceAtTheHundredAndFirstRowAndStops) {
+    Write("myapp.vuze", "#head\n" + NumberedRows(100) + "#c\nr100\nr101\n");
+    std::string out, err;
+    EXPECT_EQ(Read("myapp.exe", false, &out, &err), 100);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "Warning: can't read more than 100 entries from\n`" + Exe("myapp.vuze") + "'\n");
+    std::vector<std::string> rows = StoredRows();
+    ASSERT_EQ(rows.size(), 100u);
+    EXPECT_EQ(rows.front(), "r0");
+    EXPECT_EQ(rows.back(), "r99");
+}
+
+TEST_F(DescriptorTest, CommentsAfterTheHundredthRowDrawNoWarning) {
+    Write("myapp.vuze", NumberedRows(100) + "#one\n#two\n");
+    EXPECT_EQ(ReadQuietly("myapp.exe"), 100);
+}
+
+TEST_F(DescriptorTest, NamesTheSecondFileInTheWarning) {
+    Write("myapp.vuze", NumberedRows(101));
+    std::string out, err;
+    EXPECT_EQ(Read("myappw.exe", false, &out, &err), 100);
+    EXPECT_EQ(err, "Warning: can't read more than 100 entries from\n`" + Exe("myapp.vuze") + "'\n");
+}
+
+TEST_F(DescriptorTest, TraceEchoesRowsNumberedByRowThenTheTiming) {
+    Write("myapp.vuze", "#c\n1.3\n#c\n\n-cp\n#c\n$JARS_PATH$");
+    std::string out, err;
+    EXPECT_EQ(Read("myapp.exe", true, &out, &err), 4);
+    EXPECT_EQ(err, "");
+    std::string echo =
+        "java\\.cfg\\[0\\] = ->1\\.3<-\n"
+        "java\\.cfg\\[1\\] = -><-\n"
+        "java\\.cfg\\[2\\] = ->-cp<-\n"
+        "java\\.cfg\\[3\\] = ->\\$JARS_PATH\\$<-\n";
+    EXPECT_TRUE(std::regex_match(out, std::regex(echo + "-?[0-9]+ micro seconds to parse java\\.cfg\n")))
+        << out;
+}
+
+TEST_F(DescriptorTest, TraceOfAnEmptyDescriptorIsTheTimingAlone) {
+    Write("myapp.vuze", "#only a comment\n");
+    std::string out, err;
+    EXPECT_EQ(Read("myapp.exe", true, &out, &err), 0);
+    EXPECT_TRUE(std::regex_match(out, std::regex("-?[0-9]+ micro seconds to parse java\\.cfg\n"))) << out;
+}
+
+TEST_F(DescriptorTest, ReleaseEmptiesTheSlotsAndKeepsTheCount) {
+    Write("myapp.vuze", "1.3\n-jar\nx.jar\n");
+    ASSERT_EQ(ReadQuietly("myapp.exe"), 3);
+    ReleaseDescriptorRows();
+    EXPECT_EQ(DescriptorRows.count, 3);
+    for (int row = 0; row < 3; ++row) EXPECT_EQ(DescriptorRows.rows[row], nullptr);
+}
+
+}  // namespace

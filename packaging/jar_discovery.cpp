@@ -1,0 +1,180 @@
+#include "packaging/jar_discovery.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "launcher/bounded_text.h"
+#include "launcher/diagnostics.h"
+#include "platform/platform.h"
+
+const char* jarsPath = nullptr;
+
+// The size stamp. Its marker occurs once in the linked executable; the
+// post-link step of cmake/launcher_file_size.cmake finds it and writes the
+// file's size into the four bytes behind it (little-endian). Patching leaves
+// the file's length alone, so the value written is exact. volatile keeps the
+// compiler from folding the 0 below into the comparison: the patched bytes
+// are read from the file's image at run time.
+const volatile LauncherSizeStamp launcherSizeStamp = {
+    {'j', 'l', 'a', 'u', 'n', 'c', 'h', ':', 's', 'i', 'z', 'e', 0xA5, 0x5A, 0xC3, 0x3C}, 0};
+const volatile uint32_t& LauncherFileSize = launcherSizeStamp.size;
+
+namespace {
+
+// A heap text that grows as it is appended to. The JAR list and the
+// directory text have no fixed limit: a directory with many JARs is listed
+// whole, and an argv[0] of any length is taken as it is.
+struct GrowingText {
+    char* data;
+    size_t length;
+    size_t capacity;
+};
+
+// Makes room for `extra` more characters and the terminator.
+void ReserveText(GrowingText* text, size_t extra) {
+    size_t needed = text->length + extra + 1;
+    if (needed <= text->capacity) return;
+    size_t capacity = text->capacity < 256 ? 256 : text->capacity;
+    while (capacity < needed) capacity *= 2;
+    char* block = static_cast<char*>(AllocOrDie(capacity));
+    block[0] = '\0';
+    if (text->data != nullptr) {
+        std::memcpy(block, text->data, text->length + 1);
+        std::free(text->data);
+    }
+    text->data = block;
+    text->capacity = capacity;
+}
+
+void AppendText(GrowingText* text, const char* piece) {
+    size_t add = std::strlen(piece);
+    ReserveText(text, add);
+    TextBuffer tail(text->data + text->length, text->capacity - text->length);
+    tail.assign(piece);  // fits: the room was reserved above
+    text->length += add;
+}
+
+void AppendCharacter(GrowingText* text, char character) {
+    const char piece[2] = {character, '\0'};
+    AppendText(text, piece);
+}
+
+// An empty text with its storage already taken.
+GrowingText NewText() {
+    GrowingText text = {nullptr, 0, 0};
+    ReserveText(&text, 0);
+    return text;
+}
+
+// The executable's directory D as argv[0] gives it: the text before its last
+// separator, looking at the second character onward only, so "/java" keeps
+// its leading separator and stays whole; argv[0] itself when it holds none.
+GrowingText DirectoryOf(const char* programPath) {
+    GrowingText directory = NewText();
+    AppendText(&directory, programPath);
+    for (size_t at = directory.length; at-- > 1;) {
+        if (directory.data[at] == kDirSeparator) {
+            directory.data[at] = '\0';
+            directory.length = at;
+            break;
+        }
+    }
+    return directory;
+}
+
+// What the directory search's visitor needs: the list to extend and D.
+struct JarListing {
+    GrowingText* list;
+    const char* directory;
+};
+
+void AppendJarEntry(GrowingText* list, const char* directory, const char* name) {
+    if (list->length > 0) AppendCharacter(list, kPathListSeparator);
+    AppendText(list, directory);
+    AppendCharacter(list, kDirSeparator);
+    AppendText(list, name);
+}
+
+void VisitJarEntry(const char* name, void* context) {
+    JarListing* listing = static_cast<JarListing*>(context);
+    AppendJarEntry(listing->list, listing->directory, name);
+}
+
+// D/patch.jar first, whether or not it exists, then every entry matching
+// D/*.jar in the platform's order, unfiltered and unsorted.
+char* ListJars(const char* programPath) {
+    GrowingText directory = DirectoryOf(programPath);
+    GrowingText list = NewText();
+    AppendJarEntry(&list, directory.data, "patch.jar");
+
+    GrowingText pattern = NewText();
+    AppendText(&pattern, directory.data);
+    AppendCharacter(&pattern, kDirSeparator);
+    AppendText(&pattern, "*.jar");
+
+    JarListing listing = {&list, directory.data};
+    ForEachDirectoryMatch(pattern.data, VisitJarEntry, &listing);
+    std::free(pattern.data);
+    std::free(directory.data);
+    return list.data;
+}
+
+// argv[0] as BuildJarsPath received it, copied; null before the first call.
+char* recordedProgramPath = nullptr;
+
+}  // namespace
+
+void BuildJarsPath(const char* programPath) {
+    GrowingText copy = NewText();
+    AppendText(&copy, programPath != nullptr ? programPath : "");
+    std::free(recordedProgramPath);
+    recordedProgramPath = copy.data;
+    // A list made for an earlier program path no longer applies; it is
+    // dropped, not released, since texts handed out may still point into it.
+    jarsPath = nullptr;
+}
+
+const char* JarsPathText() {
+    if (jarsPath == nullptr) {
+        jarsPath = ListJars(recordedProgramPath != nullptr ? recordedProgramPath : "");
+    }
+    return jarsPath;
+}
+
+uint32_t FileSizeOf(const char* name) { return QueryFileSizeLow32(name); }
+
+bool HasAppendedJar() {
+    // A path that cannot be had leaves the text empty, which no file has as
+    // its name: the size reads as 0xFFFFFFFF, as for a file that cannot be
+    // opened, and appended-JAR mode follows.
+    PathText executablePath;
+    GetExecutablePath(executablePath);
+    return FileSizeOf(executablePath.text()) != LauncherFileSize;
+}
+
+void InsertJarSelfArguments(int* argumentCount, ArgumentVector* argumentVector) {
+    int count = *argumentCount;
+    ArgumentVector arguments = *argumentVector;
+    const char* program = count > 0 ? arguments[0] : "";
+    int rest = count > 1 ? count - 1 : 0;
+
+    ArgumentVector rewritten =
+        static_cast<ArgumentVector>(AllocOrDie(sizeof(const char*) * (rest + 4)));
+    rewritten[0] = program;
+    rewritten[1] = "-jar";
+    rewritten[2] = program;
+    for (int index = 0; index < rest; ++index) rewritten[3 + index] = arguments[1 + index];
+    rewritten[3 + rest] = nullptr;
+
+    *argumentCount = 3 + rest;
+    *argumentVector = rewritten;
+}
+
+void InsertAppendedJarArguments(int* argumentCount, ArgumentVector* argumentVector) {
+    if (!HasAppendedJar()) {
+        jreDesignator = nullptr;
+        return;
+    }
+    jreDesignator = "1.4.2";
+    InsertJarSelfArguments(argumentCount, argumentVector);
+}
