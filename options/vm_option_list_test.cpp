@@ -1,0 +1,114 @@
+#include "options/vm_option_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "options/options_test_support.h"
+
+using options_test::VmOptionStrings;
+
+class VmOptionListTest : public testing::Test {
+protected:
+    void SetUp() override { ResetVmOptionList(); }
+    void TearDown() override { ResetVmOptionList(); }
+};
+
+TEST_F(VmOptionListTest, StartsEmptyAndGrowsFourEightSixteen) {
+    EXPECT_EQ(VmOptionList.options, nullptr);
+    EXPECT_EQ(VmOptionList.capacity, 0);
+    static const char* const kTexts[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"};
+    // Capacity after each append: the first growth is on the fifth, the next on the ninth.
+    const int expectedCapacity[] = {4, 4, 4, 4, 8, 8, 8, 8, 16, 16};
+    for (int i = 0; i < 10; i++) {
+        AppendVmOption(kTexts[i], nullptr);
+        EXPECT_EQ(VmOptionList.count, i + 1);
+        EXPECT_EQ(VmOptionList.capacity, expectedCapacity[i]) << "after append " << i + 1;
+    }
+    for (int i = 0; i < 10; i++) {
+        EXPECT_EQ(VmOptionList.options[i].optionString, kTexts[i]) << "records keep the texts themselves";
+        EXPECT_EQ(VmOptionList.options[i].extraInfo, nullptr);
+    }
+}
+
+TEST_F(VmOptionListTest, KeepsExtraInformation) {
+    int marker = 0;
+    AppendVmOption("-Dx", &marker);
+    ASSERT_EQ(VmOptionList.count, 1);
+    EXPECT_EQ(VmOptionList.options[0].extraInfo, &marker);
+}
+
+TEST_F(VmOptionListTest, ClassPathOptionsAppendInOrder) {
+    SetClassPathOption("lib/a.jar:lib/b.jar");
+    SetClassPathOption("");
+    SetClassPathOption("dir with blanks;\"quoted\"");
+    EXPECT_EQ(VmOptionStrings(), (std::vector<std::string>{"-Djava.class.path=lib/a.jar:lib/b.jar",
+                                                           "-Djava.class.path=",
+                                                           "-Djava.class.path=dir with blanks;\"quoted\""}));
+}
+
+TEST_F(VmOptionListTest, ClassPathLongerThanAnyFixedBuffer) {
+    std::string longPath(5000, 'p');
+    SetClassPathOption(longPath.c_str());
+    EXPECT_EQ(VmOptionStrings(), std::vector<std::string>{"-Djava.class.path=" + longPath});
+}
+
+struct CommandCase {
+    const char* mainClassName;
+    const char* jarFile;
+    std::vector<const char*> arguments;
+    std::vector<std::string> expected;  // the records afterwards
+};
+
+class CommandPropertyTest : public VmOptionListTest, public testing::WithParamInterface<CommandCase> {};
+
+TEST_P(CommandPropertyTest, ComposesTheRecord) {
+    const CommandCase& c = GetParam();
+    SetCommandProperty(c.mainClassName, c.jarFile, static_cast<int>(c.arguments.size()), c.arguments.data());
+    EXPECT_EQ(VmOptionStrings(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandPropertyTest,
+    testing::Values(CommandCase{"app.Main", nullptr, {}, {"-Dsun.java.command=app.Main"}},
+                    CommandCase{"app.Main", nullptr, {"a", "b c"}, {"-Dsun.java.command=app.Main a b c"}},
+                    CommandCase{nullptr, "C:\\apps\\tool.jar", {"x"}, {"-Dsun.java.command=C:\\apps\\tool.jar x"}},
+                    CommandCase{nullptr, nullptr, {"x", "y"}, {}},
+                    CommandCase{"Main", "app.jar", {"1"}, {"-Dsun.java.command=Main 1"}},
+                    CommandCase{"Main", nullptr, {"", "z"}, {"-Dsun.java.command=Main  z"}},
+                    CommandCase{"Main", nullptr, {"z", ""}, {"-Dsun.java.command=Main z "}},
+                    CommandCase{"", nullptr, {}, {"-Dsun.java.command="}}));
+
+TEST_F(VmOptionListTest, CommandPropertyComesAfterEarlierRecords) {
+    SetClassPathOption(".");
+    AppendVmOption("-Xmx64m", nullptr);
+    const char* arguments[] = {"one", "two"};
+    SetCommandProperty("Main", nullptr, 2, arguments);
+    EXPECT_EQ(VmOptionStrings(),
+              (std::vector<std::string>{"-Djava.class.path=.", "-Xmx64m", "-Dsun.java.command=Main one two"}));
+}
+
+TEST_F(VmOptionListTest, ManyLongArgumentsFitTheCommandRecord) {
+    std::vector<std::string> words;
+    std::string expected = "-Dsun.java.command=Main";
+    for (int i = 0; i < 200; i++) {
+        words.push_back(std::string(100 + i, static_cast<char>('a' + i % 26)));
+        expected += " " + words.back();
+    }
+    std::vector<const char*> arguments;
+    for (const std::string& word : words) arguments.push_back(word.c_str());
+    SetCommandProperty("Main", nullptr, static_cast<int>(arguments.size()), arguments.data());
+    EXPECT_EQ(VmOptionStrings(), std::vector<std::string>{expected});
+}
+
+TEST_F(VmOptionListTest, ResetEmptiesTheList) {
+    AppendVmOption("a", nullptr);
+    ResetVmOptionList();
+    EXPECT_EQ(VmOptionList.count, 0);
+    EXPECT_EQ(VmOptionList.capacity, 0);
+    EXPECT_EQ(VmOptionList.options, nullptr);
+    AppendVmOption("b", nullptr);
+    EXPECT_EQ(VmOptionList.capacity, 4);
+    EXPECT_EQ(VmOptionStrings(), std::vector<std::string>{"b"});
+}
