@@ -1,0 +1,805 @@
+// testvm: a stand-in for a Java VM library (jvm.dll / libjvm.so).
+//
+// The launcher's black-box tests load this library instead of a real VM: no
+// Windows JRE exists on the build machine, and some paths (missing classes,
+// failing JNI calls, odd exit codes) are hard to provoke with a real VM. It
+// exports the two JNI invocation functions and implements, over a tiny fake
+// object model, exactly the JNI functions the launcher calls (plus
+// ExceptionClear). Every other slot of the function tables is a trap that
+// names its slot index and aborts, so an unexpected call cannot go unnoticed.
+//
+// Everything it prints on stdout begins with "testvm: " and uses plain
+// printf, so that it interleaves naturally with the launcher's own buffered
+// output (both share the C runtime's stdout). Behaviour is steered by
+// environment variables, read at the moment they matter:
+//   TESTVM_CREATE_RESULT   non-zero: JNI_CreateJavaVM returns this value
+//   TESTVM_DETACH_RESULT   DetachCurrentThread returns this value
+//   TESTVM_VERSION_CLASS   "props": java/lang/VersionProps instead of
+//                          sun/misc/Version; "none": neither class exists
+//   TESTVM_FAIL            GetStringUTFChars, NewObjectArray, ToReflectedMethod,
+//                          NewByteArray or FindClass:<name> fail with a
+//                          pending OutOfMemoryError "injected"
+//
+// Objects live on the heap and are never freed; a local reference is simply
+// the object's address.
+
+#define _JNI_IMPLEMENTATION_
+#include <jni.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Object model
+
+constexpr unsigned objectMagic = 0x7e57f00d;
+constexpr int modifierPublic = 1;
+constexpr int modifierStatic = 8;
+constexpr const char* mainSignature = "([Ljava/lang/String;)V";
+
+enum class Kind { Class, String, ByteArray, ObjectArray, JarFile, Manifest, Attributes, Method, Throwable };
+
+struct MethodInfo;
+
+struct Object {
+    unsigned magic = objectMagic;
+    Kind kind;
+    std::string className;                 // the class of an instance; for a Class, the class it stands for
+    bool deleted = false;                  // DeleteLocalRef was called on its reference
+    std::string bytes;                     // String, byte[], Throwable message, JarFile contents
+    bool hasMessage = false;               // Throwable: bytes holds a message
+    std::vector<Object*> elements;         // Object[]
+    std::string elementClass;              // Object[]
+    const MethodInfo* method = nullptr;    // reflected Method
+    const Object* jar = nullptr;           // Manifest, Attributes: the JarFile they were read from
+    std::vector<char*> utfChars;           // String: texts handed out by GetStringUTFChars
+};
+
+typedef jvalue (*MethodBody)(const MethodInfo& method, Object* self, va_list* args);
+
+struct MethodInfo {
+    const char* className;
+    const char* name;
+    const char* signature;
+    int modifiers;
+    MethodBody body;
+};
+
+JNIEnv_ theEnv;
+JavaVM_ theVm;
+JNINativeInterface_ nativeTable;
+JNIInvokeInterface_ invokeTable;
+bool vmDestroyed = false;
+bool threadDetached = false;
+Object* pendingException = nullptr;
+std::map<std::string, Object*> classMirrors;
+
+/// Prints "testvm: <message>" on stderr and aborts: the launcher misused JNI.
+[[noreturn]] void Fatal(const char* message, const char* detail) {
+    fprintf(stderr, "testvm: %s%s\n", message, detail);
+    abort();
+}
+
+/// A new heap object of that kind and class.
+Object* NewHeapObject(Kind kind, const std::string& className) {
+    Object* object = new Object;
+    object->kind = kind;
+    object->className = className;
+    return object;
+}
+
+/// The one Class object standing for that class name.
+Object* ClassMirror(const std::string& name) {
+    Object*& mirror = classMirrors[name];
+    if (mirror == nullptr) {
+        mirror = NewHeapObject(Kind::Class, name);
+    }
+    return mirror;
+}
+
+/// The class name with '/' written as '.', as Java prints it.
+std::string DottedName(std::string name) {
+    for (char& c : name) {
+        if (c == '/') {
+            c = '.';
+        }
+    }
+    return name;
+}
+
+/// Makes an exception of that class (slash name) pending; message may be null.
+void Throw(const char* className, const char* message) {
+    Object* throwable = NewHeapObject(Kind::Throwable, className);
+    if (message != nullptr) {
+        throwable->bytes = message;
+        throwable->hasMessage = true;
+    }
+    pendingException = throwable;
+}
+
+/// True when TESTVM_FAIL asks for this call to fail.
+bool FailureInjected(const std::string& call) {
+    const char* fail = getenv("TESTVM_FAIL");
+    return fail != nullptr && call == fail;
+}
+
+/// Makes the injected OutOfMemoryError pending.
+void ThrowInjectedFailure() {
+    Throw("java/lang/OutOfMemoryError", "injected");
+}
+
+/// Aborts unless a JNI call through this environment is legal now.
+void CheckEnv(JNIEnv* env) {
+    if (vmDestroyed) {
+        Fatal("call after DestroyJavaVM", "");
+    }
+    if (env != &theEnv) {
+        Fatal("JNI call with a JNIEnv not made by JNI_CreateJavaVM", "");
+    }
+    if (threadDetached) {
+        Fatal("JNI call after DetachCurrentThread", "");
+    }
+}
+
+/// The object behind a reference the launcher passed, which must be live, non-null and of that kind.
+Object* Deref(jobject ref, Kind kind, const char* call) {
+    Object* object = reinterpret_cast<Object*>(ref);
+    if (object == nullptr) {
+        Fatal("null reference passed to ", call);
+    }
+    if (object->magic != objectMagic) {
+        Fatal("invalid reference passed to ", call);
+    }
+    if (object->deleted) {
+        Fatal("deleted local reference passed to ", call);
+    }
+    if (object->kind != kind) {
+        Fatal("reference to the wrong kind of object passed to ", call);
+    }
+    return object;
+}
+
+/// The object behind a non-null, live reference of any kind.
+Object* DerefAny(jobject ref, const char* call) {
+    Object* object = reinterpret_cast<Object*>(ref);
+    if (object == nullptr || object->magic != objectMagic || object->deleted) {
+        Fatal("null, invalid or deleted reference passed to ", call);
+    }
+    return object;
+}
+
+/// A reference to the object, as handed to the launcher.
+jobject Ref(Object* object) {
+    return reinterpret_cast<jobject>(object);
+}
+
+/// A jvalue holding an object reference.
+jvalue ObjectValue(Object* object) {
+    jvalue value;
+    value.l = Ref(object);
+    return value;
+}
+
+/// A jvalue holding an int.
+jvalue IntValue(int i) {
+    jvalue value;
+    value.i = i;
+    return value;
+}
+
+// ---------------------------------------------------------------------------
+// Java methods of the fake classes
+
+/// String(byte[]): the string holds the array's bytes unchanged.
+jvalue ConstructString(const MethodInfo&, Object*, va_list* args) {
+    Object* array = Deref(va_arg(*args, jobject), Kind::ByteArray, "String(byte[])");
+    Object* string = NewHeapObject(Kind::String, "java/lang/String");
+    string->bytes = array->bytes;
+    return ObjectValue(string);
+}
+
+/// Makes the FileNotFoundException of a JAR that cannot be read pending.
+void ThrowFileNotFound(const std::string& path) {
+    std::string message = path + " (No such file or directory)";
+    Throw("java/io/FileNotFoundException", message.c_str());
+}
+
+/// JarFile(String): reads the whole file; FileNotFoundException when it cannot.
+jvalue ConstructJarFile(const MethodInfo&, Object*, va_list* args) {
+    Object* path = Deref(va_arg(*args, jobject), Kind::String, "JarFile(String)");
+    FILE* file = fopen(path->bytes.c_str(), "rb");
+    if (file == nullptr) {
+        ThrowFileNotFound(path->bytes);
+        return ObjectValue(nullptr);
+    }
+    Object* jar = NewHeapObject(Kind::JarFile, "java/util/jar/JarFile");
+    char chunk[65536];
+    size_t got;
+    while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) {
+        jar->bytes.append(chunk, got);
+    }
+    bool readFailed = ferror(file) != 0;  // a directory opens on POSIX but cannot be read
+    fclose(file);
+    if (readFailed) {
+        ThrowFileNotFound(path->bytes);
+        return ObjectValue(nullptr);
+    }
+    return ObjectValue(jar);
+}
+
+/// JarFile.getManifest(): null when the file holds no "Manifest-Version:".
+jvalue GetManifest(const MethodInfo&, Object* self, va_list*) {
+    if (std::string_view(self->bytes).find("Manifest-Version:") == std::string_view::npos) {
+        return ObjectValue(nullptr);
+    }
+    Object* manifest = NewHeapObject(Kind::Manifest, "java/util/jar/Manifest");
+    manifest->jar = self;
+    return ObjectValue(manifest);
+}
+
+/// Manifest.getMainAttributes().
+jvalue GetMainAttributes(const MethodInfo&, Object* self, va_list*) {
+    Object* attributes = NewHeapObject(Kind::Attributes, "java/util/jar/Attributes");
+    attributes->jar = self->jar;
+    return ObjectValue(attributes);
+}
+
+/// Attributes.getValue(String): the text after "<name>: " up to the line's end; null when absent.
+jvalue GetAttributeValue(const MethodInfo&, Object* self, va_list* args) {
+    Object* name = Deref(va_arg(*args, jobject), Kind::String, "Attributes.getValue");
+    std::string_view contents(self->jar->bytes);
+    std::string key = name->bytes + ": ";
+    size_t start = contents.find(key);
+    if (start == std::string_view::npos) {
+        return ObjectValue(nullptr);
+    }
+    start += key.size();
+    size_t end = contents.find_first_of("\r\n", start);
+    Object* value = NewHeapObject(Kind::String, "java/lang/String");
+    value->bytes = std::string(contents.substr(start, end == std::string_view::npos ? end : end - start));
+    return ObjectValue(value);
+}
+
+/// Method.getModifiers().
+jvalue GetModifiers(const MethodInfo&, Object* self, va_list*) {
+    return IntValue(self->method->modifiers);
+}
+
+/// sun.misc.Version.print().
+jvalue PrintOldVersion(const MethodInfo&, Object*, va_list*) {
+    fprintf(stderr, "java version \"1.4.2-testvm\"\n");
+    return IntValue(0);
+}
+
+/// java.lang.VersionProps.print(boolean).
+jvalue PrintNewVersion(const MethodInfo&, Object*, va_list* args) {
+    (void)va_arg(*args, int);
+    fprintf(stderr, "openjdk version \"25-testvm\"\n");
+    return IntValue(0);
+}
+
+/// Prints one argument's bytes, unprintable ones and those >= 0x80 as \xHH.
+void PrintEscaped(const std::string& bytes) {
+    for (unsigned char c : bytes) {
+        if (c >= 0x20 && c < 0x7f) {
+            putchar(c);
+        } else {
+            printf("\\x%02x", c);
+        }
+    }
+}
+
+/// The String[] handed to main; NullPointerException for null.
+Object* MainArguments(va_list* args) {
+    Object* array = reinterpret_cast<Object*>(va_arg(*args, jobject));
+    if (array == nullptr) {
+        Throw("java/lang/NullPointerException", nullptr);
+        return nullptr;
+    }
+    if (array->magic != objectMagic || array->kind != Kind::ObjectArray || array->elementClass != "java/lang/String") {
+        Fatal("main called with an argument that is not a String[]", "");
+    }
+    return array;
+}
+
+/// main of the fixture classes that run: lists the class and its arguments.
+jvalue PrintMainArguments(const MethodInfo& method, Object*, va_list* args) {
+    Object* array = MainArguments(args);
+    if (array == nullptr) {
+        return IntValue(0);
+    }
+    printf("testvm: main %s argc=%d\n", method.className, static_cast<int>(array->elements.size()));
+    for (size_t i = 0; i < array->elements.size(); ++i) {
+        Object* argument = array->elements[i];
+        if (argument == nullptr) {
+            printf("testvm: arg[%d] is null\n", static_cast<int>(i));
+            continue;
+        }
+        printf("testvm: arg[%d]=", static_cast<int>(i));
+        PrintEscaped(argument->bytes);
+        printf("\n");
+    }
+    return IntValue(0);
+}
+
+/// main of "Throws".
+jvalue ThrowFromMain(const MethodInfo&, Object*, va_list* args) {
+    if (MainArguments(args) != nullptr) {
+        Throw("java/lang/IllegalStateException", "thrown by main");
+    }
+    return IntValue(0);
+}
+
+const MethodInfo methodTable[] = {
+    {"java/lang/String", "<init>", "([B)V", modifierPublic, ConstructString},
+    {"java/util/jar/JarFile", "<init>", "(Ljava/lang/String;)V", modifierPublic, ConstructJarFile},
+    {"java/util/jar/JarFile", "getManifest", "()Ljava/util/jar/Manifest;", modifierPublic, GetManifest},
+    {"java/util/jar/Manifest", "getMainAttributes", "()Ljava/util/jar/Attributes;", modifierPublic,
+     GetMainAttributes},
+    {"java/util/jar/Attributes", "getValue", "(Ljava/lang/String;)Ljava/lang/String;", modifierPublic,
+     GetAttributeValue},
+    {"java/lang/reflect/Method", "getModifiers", "()I", modifierPublic, GetModifiers},
+    {"sun/misc/Version", "print", "()V", modifierPublic | modifierStatic, PrintOldVersion},
+    {"java/lang/VersionProps", "print", "(Z)V", modifierPublic | modifierStatic, PrintNewVersion},
+    {"Hello", "main", mainSignature, modifierPublic | modifierStatic, PrintMainArguments},
+    {"app/Main", "main", mainSignature, modifierPublic | modifierStatic, PrintMainArguments},
+    {"Throws", "main", mainSignature, modifierPublic | modifierStatic, ThrowFromMain},
+    {"NotPublic", "main", mainSignature, modifierStatic, PrintMainArguments},
+};
+
+/// True when FindClass knows the class; the version classes depend on TESTVM_VERSION_CLASS.
+bool ClassExists(const std::string& name) {
+    static const char* const fixedClasses[] = {
+        "java/lang/String", "java/util/jar/JarFile", "java/util/jar/Manifest", "java/util/jar/Attributes",
+        "java/lang/reflect/Method", "Hello", "app/Main", "Throws", "NotPublic", "NoMain", "NoMainQuiet",
+    };
+    for (const char* known : fixedClasses) {
+        if (name == known) {
+            return true;
+        }
+    }
+    const char* versionClass = getenv("TESTVM_VERSION_CLASS");
+    std::string variant = versionClass == nullptr ? "" : versionClass;
+    if (name == "sun/misc/Version") {
+        return variant != "props" && variant != "none";
+    }
+    return name == "java/lang/VersionProps" && variant == "props";
+}
+
+/// The method of that class, name, signature and staticness; null when there is none.
+const MethodInfo* LookUpMethod(const std::string& className, const char* name, const char* signature, bool isStatic) {
+    for (const MethodInfo& method : methodTable) {
+        bool methodIsStatic = (method.modifiers & modifierStatic) != 0;
+        if (className == method.className && strcmp(name, method.name) == 0 &&
+            strcmp(signature, method.signature) == 0 && methodIsStatic == isStatic) {
+            return &method;
+        }
+    }
+    return nullptr;
+}
+
+/// The method behind a jmethodID, which must come from GetMethodID or GetStaticMethodID.
+const MethodInfo& DerefMethod(jmethodID id, const char* call) {
+    const MethodInfo* method = reinterpret_cast<const MethodInfo*>(id);
+    for (const MethodInfo& known : methodTable) {
+        if (method == &known) {
+            return known;
+        }
+    }
+    Fatal("invalid method ID passed to ", call);
+}
+
+/// The return type character of a method's signature.
+char ReturnType(const MethodInfo& method) {
+    return strchr(method.signature, ')')[1];
+}
+
+/// Aborts unless the method suits the call: belongs to the class, is static or not, returns that kind.
+void CheckCall(const MethodInfo& method, const std::string& className, bool isStatic, const char* returnTypes,
+               const char* call) {
+    if (className != method.className) {
+        Fatal("method of another class passed to ", call);
+    }
+    if (((method.modifiers & modifierStatic) != 0) != isStatic) {
+        Fatal("method of the wrong staticness passed to ", call);
+    }
+    if (strchr(returnTypes, ReturnType(method)) == nullptr) {
+        Fatal("method of the wrong return type passed to ", call);
+    }
+}
+
+/// Runs a method body on the call's variadic arguments.
+jvalue Invoke(const MethodInfo& method, Object* self, va_list* args) {
+    return method.body(method, self, args);
+}
+
+// ---------------------------------------------------------------------------
+// The JNI functions the launcher uses, with the published JNI meanings; each
+// aborts with a message when called with a handle or reference that a real
+// VM would crash on or silently misread.
+
+jclass JNICALL FindClass(JNIEnv* env, const char* name) {
+    CheckEnv(env);
+    printf("testvm: FindClass %s\n", name);
+    if (FailureInjected(std::string("FindClass:") + name)) {
+        ThrowInjectedFailure();
+        return nullptr;
+    }
+    if (!ClassExists(name)) {
+        Throw("java/lang/NoClassDefFoundError", name);
+        return nullptr;
+    }
+    return static_cast<jclass>(Ref(ClassMirror(name)));
+}
+
+jmethodID JNICALL GetMethodID(JNIEnv* env, jclass cls, const char* name, const char* signature) {
+    CheckEnv(env);
+    Object* mirror = Deref(cls, Kind::Class, "GetMethodID");
+    const MethodInfo* method = LookUpMethod(mirror->className, name, signature, false);
+    if (method == nullptr) {
+        Throw("java/lang/NoSuchMethodError", name);
+    }
+    return reinterpret_cast<jmethodID>(const_cast<MethodInfo*>(method));
+}
+
+jmethodID JNICALL GetStaticMethodID(JNIEnv* env, jclass cls, const char* name, const char* signature) {
+    CheckEnv(env);
+    Object* mirror = Deref(cls, Kind::Class, "GetStaticMethodID");
+    if (mirror->className == "NoMainQuiet") {
+        return nullptr;
+    }
+    const MethodInfo* method = LookUpMethod(mirror->className, name, signature, true);
+    if (method == nullptr) {
+        Throw("java/lang/NoSuchMethodError", name);
+    }
+    return reinterpret_cast<jmethodID>(const_cast<MethodInfo*>(method));
+}
+
+jclass JNICALL GetObjectClass(JNIEnv* env, jobject obj) {
+    CheckEnv(env);
+    Object* object = DerefAny(obj, "GetObjectClass");
+    const char* name = object->kind == Kind::Class ? "java/lang/Class" : object->className.c_str();
+    return static_cast<jclass>(Ref(ClassMirror(name)));
+}
+
+jobject JNICALL NewObject(JNIEnv* env, jclass cls, jmethodID methodID, ...) {
+    CheckEnv(env);
+    Object* mirror = Deref(cls, Kind::Class, "NewObject");
+    const MethodInfo& method = DerefMethod(methodID, "NewObject");
+    CheckCall(method, mirror->className, false, "V", "NewObject");
+    if (strcmp(method.name, "<init>") != 0) {
+        Fatal("NewObject called with a method that is not a constructor: ", method.name);
+    }
+    va_list args;
+    va_start(args, methodID);
+    jvalue result = Invoke(method, nullptr, &args);
+    va_end(args);
+    return result.l;
+}
+
+jbyteArray JNICALL NewByteArray(JNIEnv* env, jsize length) {
+    CheckEnv(env);
+    if (FailureInjected("NewByteArray")) {
+        ThrowInjectedFailure();
+        return nullptr;
+    }
+    if (length < 0) {
+        Throw("java/lang/NegativeArraySizeException", std::to_string(length).c_str());
+        return nullptr;
+    }
+    Object* array = NewHeapObject(Kind::ByteArray, "[B");
+    array->bytes.assign(static_cast<size_t>(length), '\0');
+    return static_cast<jbyteArray>(Ref(array));
+}
+
+void JNICALL SetByteArrayRegion(JNIEnv* env, jbyteArray array, jsize start, jsize length, const jbyte* buffer) {
+    CheckEnv(env);
+    Object* object = Deref(array, Kind::ByteArray, "SetByteArrayRegion");
+    jsize size = static_cast<jsize>(object->bytes.size());
+    if (start < 0 || length < 0 || start > size - length) {
+        Throw("java/lang/ArrayIndexOutOfBoundsException", "Array region out of bounds");
+        return;
+    }
+    if (length > 0) {
+        memcpy(&object->bytes[static_cast<size_t>(start)], buffer, static_cast<size_t>(length));
+    }
+}
+
+jobjectArray JNICALL NewObjectArray(JNIEnv* env, jsize length, jclass elementClass, jobject initialElement) {
+    CheckEnv(env);
+    Object* mirror = Deref(elementClass, Kind::Class, "NewObjectArray");
+    Object* initial = initialElement == nullptr ? nullptr : DerefAny(initialElement, "NewObjectArray");
+    if (FailureInjected("NewObjectArray")) {
+        ThrowInjectedFailure();
+        return nullptr;
+    }
+    if (length < 0) {
+        Throw("java/lang/NegativeArraySizeException", std::to_string(length).c_str());
+        return nullptr;
+    }
+    Object* array = NewHeapObject(Kind::ObjectArray, "[L" + mirror->className + ";");
+    array->elementClass = mirror->className;
+    array->elements.assign(static_cast<size_t>(length), initial);
+    return static_cast<jobjectArray>(Ref(array));
+}
+
+void JNICALL SetObjectArrayElement(JNIEnv* env, jobjectArray array, jsize index, jobject value) {
+    CheckEnv(env);
+    Object* object = Deref(array, Kind::ObjectArray, "SetObjectArrayElement");
+    Object* element = value == nullptr ? nullptr : DerefAny(value, "SetObjectArrayElement");
+    if (index < 0 || static_cast<size_t>(index) >= object->elements.size()) {
+        std::string message = "Index " + std::to_string(index) + " out of bounds for length " +
+                              std::to_string(object->elements.size());
+        Throw("java/lang/ArrayIndexOutOfBoundsException", message.c_str());
+        return;
+    }
+    if (element != nullptr && object->elementClass != "java/lang/Object" &&
+        element->className != object->elementClass) {
+        Throw("java/lang/ArrayStoreException", DottedName(element->className).c_str());
+        return;
+    }
+    object->elements[static_cast<size_t>(index)] = element;
+}
+
+void JNICALL DeleteLocalRef(JNIEnv* env, jobject ref) {
+    CheckEnv(env);
+    if (ref == nullptr) {
+        return;
+    }
+    Object* object = DerefAny(ref, "DeleteLocalRef");
+    // Class objects are shared by every FindClass of the same name, so their
+    // references are not tracked.
+    if (object->kind != Kind::Class) {
+        object->deleted = true;
+    }
+}
+
+jobject JNICALL CallObjectMethod(JNIEnv* env, jobject obj, jmethodID methodID, ...) {
+    CheckEnv(env);
+    Object* self = DerefAny(obj, "CallObjectMethod");
+    const MethodInfo& method = DerefMethod(methodID, "CallObjectMethod");
+    CheckCall(method, self->className, false, "L[", "CallObjectMethod");
+    va_list args;
+    va_start(args, methodID);
+    jvalue result = Invoke(method, self, &args);
+    va_end(args);
+    return result.l;
+}
+
+jint JNICALL CallIntMethod(JNIEnv* env, jobject obj, jmethodID methodID, ...) {
+    CheckEnv(env);
+    Object* self = DerefAny(obj, "CallIntMethod");
+    const MethodInfo& method = DerefMethod(methodID, "CallIntMethod");
+    CheckCall(method, self->className, false, "I", "CallIntMethod");
+    va_list args;
+    va_start(args, methodID);
+    jvalue result = Invoke(method, self, &args);
+    va_end(args);
+    return result.i;
+}
+
+void JNICALL CallStaticVoidMethod(JNIEnv* env, jclass cls, jmethodID methodID, ...) {
+    CheckEnv(env);
+    Object* mirror = Deref(cls, Kind::Class, "CallStaticVoidMethod");
+    const MethodInfo& method = DerefMethod(methodID, "CallStaticVoidMethod");
+    CheckCall(method, mirror->className, true, "V", "CallStaticVoidMethod");
+    va_list args;
+    va_start(args, methodID);
+    Invoke(method, nullptr, &args);
+    va_end(args);
+}
+
+jobject JNICALL ToReflectedMethod(JNIEnv* env, jclass cls, jmethodID methodID, jboolean isStatic) {
+    CheckEnv(env);
+    Object* mirror = Deref(cls, Kind::Class, "ToReflectedMethod");
+    const MethodInfo& method = DerefMethod(methodID, "ToReflectedMethod");
+    CheckCall(method, mirror->className, isStatic == JNI_TRUE, "VIZL[", "ToReflectedMethod");
+    if (FailureInjected("ToReflectedMethod")) {
+        ThrowInjectedFailure();
+        return nullptr;
+    }
+    Object* reflected = NewHeapObject(Kind::Method, "java/lang/reflect/Method");
+    reflected->method = &method;
+    return Ref(reflected);
+}
+
+const char* JNICALL GetStringUTFChars(JNIEnv* env, jstring str, jboolean* isCopy) {
+    CheckEnv(env);
+    Object* string = Deref(str, Kind::String, "GetStringUTFChars");
+    if (FailureInjected("GetStringUTFChars")) {
+        ThrowInjectedFailure();
+        return nullptr;
+    }
+    char* chars = static_cast<char*>(malloc(string->bytes.size() + 1));
+    memcpy(chars, string->bytes.c_str(), string->bytes.size() + 1);
+    string->utfChars.push_back(chars);
+    if (isCopy != nullptr) {
+        *isCopy = JNI_TRUE;
+    }
+    return chars;
+}
+
+void JNICALL ReleaseStringUTFChars(JNIEnv* env, jstring str, const char* chars) {
+    CheckEnv(env);
+    Object* string = Deref(str, Kind::String, "ReleaseStringUTFChars");
+    for (auto it = string->utfChars.begin(); it != string->utfChars.end(); ++it) {
+        if (*it == chars) {
+            free(*it);
+            string->utfChars.erase(it);
+            return;
+        }
+    }
+    Fatal("ReleaseStringUTFChars with chars not from GetStringUTFChars of that string", "");
+}
+
+jthrowable JNICALL ExceptionOccurred(JNIEnv* env) {
+    CheckEnv(env);
+    return static_cast<jthrowable>(Ref(pendingException));
+}
+
+void JNICALL ExceptionDescribe(JNIEnv* env) {
+    CheckEnv(env);
+    if (pendingException == nullptr) {
+        return;
+    }
+    std::string name = DottedName(pendingException->className);
+    if (pendingException->hasMessage) {
+        fprintf(stderr, "Exception in thread \"main\" %s: %s\n", name.c_str(), pendingException->bytes.c_str());
+    } else {
+        fprintf(stderr, "Exception in thread \"main\" %s\n", name.c_str());
+    }
+    pendingException = nullptr;
+}
+
+void JNICALL ExceptionClear(JNIEnv* env) {
+    CheckEnv(env);
+    pendingException = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// The JavaVM functions the launcher uses
+
+/// Aborts unless the VM handle is ours and the VM still exists.
+void CheckVm(JavaVM* vm) {
+    if (vmDestroyed) {
+        Fatal("call after DestroyJavaVM", "");
+    }
+    if (vm != &theVm) {
+        Fatal("JavaVM call with a handle not made by JNI_CreateJavaVM", "");
+    }
+}
+
+jint JNICALL DetachCurrentThread(JavaVM* vm) {
+    CheckVm(vm);
+    printf("testvm: DetachCurrentThread\n");
+    const char* forcedResult = getenv("TESTVM_DETACH_RESULT");
+    jint result = forcedResult == nullptr ? 0 : atoi(forcedResult);
+    threadDetached = result == 0;  // a failed detach leaves the thread attached
+    return result;
+}
+
+jint JNICALL DestroyJavaVM(JavaVM* vm) {
+    CheckVm(vm);
+    printf("testvm: DestroyJavaVM\n");
+    vmDestroyed = true;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Function tables
+
+/// The trap for a table slot the launcher has no business calling.
+template <std::size_t Slot>
+[[noreturn]] void JNICALL UnexpectedCall() {
+    fprintf(stderr, "testvm: unexpected JNI call %d\n", static_cast<int>(Slot));
+    abort();
+}
+
+/// Fills slots[0..n) with the trap of each slot's index.
+template <std::size_t... Slot>
+void FillWithTraps(void** slots, std::index_sequence<Slot...>) {
+    ((slots[Slot] = reinterpret_cast<void*>(&UnexpectedCall<Slot>)), ...);
+}
+
+/// Overwrites a function table, seen as an array of pointers, with traps.
+template <typename Table>
+void TrapEverySlot(Table* table) {
+    static_assert(sizeof(Table) % sizeof(void*) == 0, "a JNI function table holds only pointers");
+    constexpr std::size_t slotCount = sizeof(Table) / sizeof(void*);
+    void* slots[slotCount];
+    FillWithTraps(slots, std::make_index_sequence<slotCount>());
+    memcpy(table, slots, sizeof slots);
+}
+
+/// Builds both tables: traps everywhere, then the functions the launcher uses.
+void BuildFunctionTables() {
+    TrapEverySlot(&nativeTable);
+    nativeTable.FindClass = FindClass;
+    nativeTable.GetMethodID = GetMethodID;
+    nativeTable.GetStaticMethodID = GetStaticMethodID;
+    nativeTable.GetObjectClass = GetObjectClass;
+    nativeTable.NewObject = NewObject;
+    nativeTable.NewByteArray = NewByteArray;
+    nativeTable.SetByteArrayRegion = SetByteArrayRegion;
+    nativeTable.NewObjectArray = NewObjectArray;
+    nativeTable.SetObjectArrayElement = SetObjectArrayElement;
+    nativeTable.DeleteLocalRef = DeleteLocalRef;
+    nativeTable.CallObjectMethod = CallObjectMethod;
+    nativeTable.CallIntMethod = CallIntMethod;
+    nativeTable.CallStaticVoidMethod = CallStaticVoidMethod;
+    nativeTable.ToReflectedMethod = ToReflectedMethod;
+    nativeTable.GetStringUTFChars = GetStringUTFChars;
+    nativeTable.ReleaseStringUTFChars = ReleaseStringUTFChars;
+    nativeTable.ExceptionOccurred = ExceptionOccurred;
+    nativeTable.ExceptionDescribe = ExceptionDescribe;
+    nativeTable.ExceptionClear = ExceptionClear;
+    theEnv.functions = &nativeTable;
+
+    TrapEverySlot(&invokeTable);
+    invokeTable.DetachCurrentThread = DetachCurrentThread;
+    invokeTable.DestroyJavaVM = DestroyJavaVM;
+    theVm.functions = &invokeTable;
+}
+
+/// The first option a real VM would refuse, or null when all are acceptable.
+const char* UnrecognizedOption(const JavaVMInitArgs* args) {
+    for (int i = 0; i < static_cast<int>(args->nOptions); ++i) {
+        const char* option = args->options[i].optionString;
+        if (option != nullptr && (strncmp(option, "-Xbogus", 7) == 0 || strcmp(option, "-unrecognised") == 0)) {
+            return option;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Exports
+
+extern "C" {
+
+JNIEXPORT jint JNICALL JNI_CreateJavaVM(JavaVM** pvm, void** penv, void* args) {
+    const JavaVMInitArgs* initArgs = static_cast<const JavaVMInitArgs*>(args);
+    if (initArgs == nullptr) {
+        Fatal("JNI_CreateJavaVM called without arguments", "");
+    }
+    printf("testvm: JNI_CreateJavaVM version=0x%08x ignoreUnrecognized=%s nOptions=%d\n",
+           static_cast<unsigned>(initArgs->version), initArgs->ignoreUnrecognized ? "JNI_TRUE" : "JNI_FALSE",
+           static_cast<int>(initArgs->nOptions));
+    for (int i = 0; i < static_cast<int>(initArgs->nOptions); ++i) {
+        const char* option = initArgs->options[i].optionString;
+        printf("testvm: option[%d]=%s\n", i, option == nullptr ? "(null)" : option);
+    }
+    const char* refused = UnrecognizedOption(initArgs);
+    if (refused != nullptr) {
+        printf("testvm: unrecognized option %s\n", refused);
+        return JNI_ERR;
+    }
+    const char* forcedResult = getenv("TESTVM_CREATE_RESULT");
+    if (forcedResult != nullptr && atoi(forcedResult) != 0) {
+        return atoi(forcedResult);
+    }
+    BuildFunctionTables();
+    *pvm = &theVm;
+    *penv = &theEnv;
+    return JNI_OK;
+}
+
+#ifndef TESTVM_WITHOUT_DEFAULT_INIT_ARGS
+JNIEXPORT jint JNICALL JNI_GetDefaultJavaVMInitArgs(void*) {
+    printf("testvm: JNI_GetDefaultJavaVMInitArgs\n");
+    return 0;
+}
+#endif
+
+}  // extern "C"
