@@ -1,0 +1,252 @@
+#include "platform/regedit4_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+constexpr const char* kKey = "HKEY_LOCAL_MACHINE\\Software\\Test";
+
+Bytes BytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+/// A registry file: the header, the section of kKey, then `body`.
+std::string FileWithBody(const std::string& body) {
+    return std::string("REGEDIT4\n\n[") + kKey + "]\n" + body;
+}
+
+RegistryDocument Parse(const std::string& text) {
+    RegistryDocument document;
+    EXPECT_TRUE(ParseRegedit4(text.data(), text.size(), &document)) << text;
+    return document;
+}
+
+/// The value `name` of kKey in the parsed text, or null.
+const RegistryValueRecord* ValueIn(const RegistryDocument& document, const char* name) {
+    const RegistryKeyRecord* key = FindRegistryKey(document, kKey);
+    return key ? FindRegistryValue(*key, name) : nullptr;
+}
+
+struct ValueCase {
+    const char* what;
+    std::string body;  // lines after the section of kKey
+    const char* name;
+    uint32_t type;
+    Bytes data;
+};
+
+// Each body yields the value `name` with that type and exactly those bytes;
+// the size a query reports is the byte count.
+const std::vector<ValueCase> kReadableValues = {
+    {"string with its zero", "\"Home\"=\"C:\\\\jre\"\n", "Home", 1, BytesOf(std::string("C:\\jre") + '\0')},
+    {"empty string", "\"Home\"=\"\"\n", "Home", 1, Bytes{0}},
+    {"escaped quote and backslash", "\"Home\"=\"a\\\"b\\\\\"\n", "Home", 1, BytesOf(std::string("a\"b\\") + '\0')},
+    {"line feed and carriage return escapes", "\"Home\"=\"a\\nb\\rc\"\n", "Home", 1,
+     BytesOf(std::string("a\nb\rc") + '\0')},
+    {"unknown escape keeps its character", "\"Home\"=\"a\\qb\"\n", "Home", 1, BytesOf(std::string("aqb") + '\0')},
+    {"escapes in the value name", "\"Na\\\"me\"=\"x\"\n", "Na\"me", 1, Bytes{'x', 0}},
+    {"default value", "@=\"def\"\n", "", 1, Bytes{'d', 'e', 'f', 0}},
+    {"blanks around the equals sign", "\"Home\" =\t\"x\"\n", "Home", 1, Bytes{'x', 0}},
+    {"comment after a string", "\"Home\"=\"x\" ; note\n", "Home", 1, Bytes{'x', 0}},
+    {"value name in another letter case", "\"Home\"=\"x\"\n", "hOME", 1, Bytes{'x', 0}},
+    {"expandable string as stored", "\"Home\"=hex(2):25,41,25,00\n", "Home", 2, Bytes{'%', 'A', '%', 0}},
+    {"string stored without its zero", "\"Home\"=hex(1):61,62\n", "Home", 1, Bytes{'a', 'b'}},
+    {"string with a zero inside", "\"Home\"=hex(1):61,00,62,00\n", "Home", 1, Bytes{'a', 0, 'b', 0}},
+    {"binary", "\"Bin\"=hex:01,ff,7F\n", "Bin", 3, Bytes{0x01, 0xff, 0x7f}},
+    {"empty binary", "\"Bin\"=hex:\n", "Bin", 3, Bytes{}},
+    {"binary with a trailing comma", "\"Bin\"=hex:01,02,\n", "Bin", 3, Bytes{1, 2}},
+    {"one-digit byte", "\"Bin\"=hex:1,02\n", "Bin", 3, Bytes{1, 2}},
+    {"upper-case HEX prefix", "\"Bin\"=HEX:0a\n", "Bin", 3, Bytes{10}},
+    {"comment after hex", "\"Bin\"=hex:01,02 ; note\n", "Bin", 3, Bytes{1, 2}},
+    {"continued hex list", "\"Bin\"=hex:01,02,\\\n  03,04\n", "Bin", 3, Bytes{1, 2, 3, 4}},
+    {"continued over three lines with CRLF", "\"Bin\"=hex:01,\\\r\n  02,\\\r\n  03\r\n", "Bin", 3, Bytes{1, 2, 3}},
+    {"comment line inside a continuation", "\"Bin\"=hex(2):61,62,\\\n  ; note\n  63,00\n", "Bin", 2,
+     Bytes{'a', 'b', 'c', 0}},
+    {"multi-string type", "\"Multi\"=hex(7):61,00,00\n", "Multi", 7, Bytes{'a', 0, 0}},
+    {"quad word type", "\"Q\"=hex(b):01,00,00,00,00,00,00,00\n", "Q", 0xb, Bytes{1, 0, 0, 0, 0, 0, 0, 0}},
+    {"type number beyond the known ones", "\"T\"=hex(100):61\n", "T", 0x100, Bytes{'a'}},
+    {"dword", "\"D\"=dword:0000000a\n", "D", 4, Bytes{10, 0, 0, 0}},
+    {"dword, all bytes, least significant first", "\"D\"=dword:12345678\n", "D", 4, Bytes{0x78, 0x56, 0x34, 0x12}},
+    {"dword of one digit", "\"D\"=dword:a\n", "D", 4, Bytes{10, 0, 0, 0}},
+    {"dword after a blank", "\"D\"=dword: 0000000B\n", "D", 4, Bytes{11, 0, 0, 0}},
+    {"later value replaces an earlier one", "\"Home\"=\"one\"\n\"HOME\"=\"two\"\n", "Home", 1, Bytes{'t', 'w', 'o', 0}},
+    {"malformed line leaves the earlier value", "\"Home\"=\"one\"\n\"Home\"=\"two\n", "Home", 1,
+     Bytes{'o', 'n', 'e', 0}},
+    {"indented value line", "   \"Home\"=\"x\"\n", "Home", 1, Bytes{'x', 0}},
+    {"last line without a line feed", "\"Home\"=\"x\"", "Home", 1, Bytes{'x', 0}},
+};
+
+TEST(Regedit4Reader, ReadsEachValueForm) {
+    for (const ValueCase& testCase : kReadableValues) {
+        RegistryDocument document = Parse(FileWithBody(testCase.body));
+        const RegistryValueRecord* value = ValueIn(document, testCase.name);
+        ASSERT_NE(value, nullptr) << testCase.what;
+        EXPECT_EQ(value->type, testCase.type) << testCase.what;
+        EXPECT_EQ(value->data, testCase.data) << testCase.what;
+    }
+}
+
+struct MissingCase {
+    const char* what;
+    std::string body;
+    const char* name;
+};
+
+// Each body leaves the value `name` unreadable, and the line after it, the
+// value "After", readable: a bad line spoils nothing else.
+const std::vector<MissingCase> kUnreadableValues = {
+    {"string without its closing quote", "\"Home\"=\"abc\n", "Home"},
+    {"text after the closing quote", "\"Home\"=\"x\"junk\n", "Home"},
+    {"name without its closing quote", "\"Home=\"x\"\n", "Home"},
+    {"no equals sign", "\"Home\" \"x\"\n", "Home"},
+    {"zero escape", "\"Home\"=\"a\\0b\"\n", "Home"},
+    {"unquoted data", "\"Home\"=C:\\jre\n", "Home"},
+    {"bad hex digit", "\"Bin\"=hex:0g\n", "Bin"},
+    {"three hex digits", "\"Bin\"=hex:fff\n", "Bin"},
+    {"blank inside a hex list", "\"Bin\"=hex:01, 02\n", "Bin"},
+    {"bad type number", "\"Bin\"=hex(zz):01\n", "Bin"},
+    {"empty type number", "\"Bin\"=hex():01\n", "Bin"},
+    {"dword of nine digits", "\"D\"=dword:123456789\n", "D"},
+    {"dword with a bad digit", "\"D\"=dword:0000000x\n", "D"},
+    {"empty dword", "\"D\"=dword:\n", "D"},
+    {"unknown data form", "\"D\"=qword:1\n", "D"},
+    {"deleted value", "\"Home\"=\"x\"\n\"HOME\"=-\n", "Home"},
+    {"value line of a malformed section", "[HKEY_LOCAL_MACHINE\\Software\\Test\n\"Home\"=\"x\"\n", "Home"},
+};
+
+TEST(Regedit4Reader, MalformedOrDeletedValuesCannotBeRead) {
+    for (const MissingCase& testCase : kUnreadableValues) {
+        RegistryDocument document = Parse(FileWithBody(testCase.body + "[" + kKey + "]\n\"After\"=\"ok\"\n"));
+        EXPECT_EQ(ValueIn(document, testCase.name), nullptr) << testCase.what;
+        const RegistryValueRecord* after = ValueIn(document, "After");
+        ASSERT_NE(after, nullptr) << testCase.what;
+        EXPECT_EQ(after->data, (Bytes{'o', 'k', 0})) << testCase.what;
+    }
+}
+
+TEST(Regedit4Reader, ContinuationOfAMalformedValueIsNotReadAsLines) {
+    // The second line belongs to the hex list; it must not become a value.
+    RegistryDocument document = Parse(FileWithBody("\"Bin\"=hex:01,zz,\\\n  \"Home\"=\"x\"\n\"After\"=\"ok\"\n"));
+    EXPECT_EQ(ValueIn(document, "Bin"), nullptr);
+    EXPECT_EQ(ValueIn(document, "Home"), nullptr);
+    EXPECT_NE(ValueIn(document, "After"), nullptr);
+}
+
+struct HeaderCase {
+    const char* what;
+    std::string text;
+    bool accepted;
+};
+
+const std::vector<HeaderCase> kHeaders = {
+    {"version 4", "REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n", true},
+    {"version 4 with CRLF", "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\A]\r\n", true},
+    {"version 5", "Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\A]\n", true},
+    {"byte order mark first", "\xEF\xBB\xBFREGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n", true},
+    {"no header", "[HKEY_LOCAL_MACHINE\\A]\n", false},
+    {"header not on the first line", "\nREGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n", false},
+    {"misspelt header", "REGEDIT5\n[HKEY_LOCAL_MACHINE\\A]\n", false},
+    {"empty file", "", false},
+    {"binary garbage", std::string("\x7f" "ELF") + std::string(2, '\0') + "\n[HKEY_LOCAL_MACHINE\\A]\n", false},
+};
+
+TEST(Regedit4Reader, AcceptsOnlyARegistryHeader) {
+    for (const HeaderCase& testCase : kHeaders) {
+        RegistryDocument document;
+        bool parsed = ParseRegedit4(testCase.text.data(), testCase.text.size(), &document);
+        EXPECT_EQ(parsed, testCase.accepted) << testCase.what;
+        EXPECT_EQ(FindRegistryKey(document, "HKEY_LOCAL_MACHINE\\A") != nullptr, testCase.accepted) << testCase.what;
+    }
+}
+
+struct KeyCase {
+    const char* what;
+    std::string sections;  // lines after the header
+    const char* path;
+    bool exists;
+};
+
+const std::vector<KeyCase> kKeys = {
+    {"section itself", "[HKEY_LOCAL_MACHINE\\A\\B]\n", "HKEY_LOCAL_MACHINE\\A\\B", true},
+    {"key above a section", "[HKEY_LOCAL_MACHINE\\A\\B\\C]\n", "HKEY_LOCAL_MACHINE\\A\\B", true},
+    {"root of a section", "[HKEY_LOCAL_MACHINE\\A]\n", "HKEY_LOCAL_MACHINE", true},
+    {"letter case ignored", "[HKEY_LOCAL_MACHINE\\Software\\JavaSoft]\n", "hkey_local_machine\\SOFTWARE\\javasoft", true},
+    {"key below a section", "[HKEY_LOCAL_MACHINE\\A]\n", "HKEY_LOCAL_MACHINE\\A\\B", false},
+    {"prefix of a key name", "[HKEY_LOCAL_MACHINE\\AB]\n", "HKEY_LOCAL_MACHINE\\A", false},
+    {"blank inside a key name", "[HKEY_LOCAL_MACHINE\\Java Runtime Environment]\n",
+     "HKEY_LOCAL_MACHINE\\Java Runtime Environment", true},
+    {"trailing backslash dropped", "[HKEY_LOCAL_MACHINE\\A\\]\n", "HKEY_LOCAL_MACHINE\\A", true},
+    {"empty component refused", "[HKEY_LOCAL_MACHINE\\A\\\\B]\n", "HKEY_LOCAL_MACHINE\\A", false},
+    {"section without its bracket", "[HKEY_LOCAL_MACHINE\\A\n", "HKEY_LOCAL_MACHINE\\A", false},
+    {"deleted key", "[HKEY_LOCAL_MACHINE\\A\\B]\n[-HKEY_LOCAL_MACHINE\\A\\B]\n", "HKEY_LOCAL_MACHINE\\A\\B", false},
+    {"parent of a deleted key stays", "[HKEY_LOCAL_MACHINE\\A\\B]\n[-HKEY_LOCAL_MACHINE\\A\\B]\n",
+     "HKEY_LOCAL_MACHINE\\A", true},
+    {"subkey of a deleted key goes", "[HKEY_LOCAL_MACHINE\\A\\B\\C]\n[-hkey_local_machine\\a\\b]\n",
+     "HKEY_LOCAL_MACHINE\\A\\B\\C", false},
+    {"sibling with a longer name stays", "[HKEY_LOCAL_MACHINE\\A\\BC]\n[-HKEY_LOCAL_MACHINE\\A\\B]\n",
+     "HKEY_LOCAL_MACHINE\\A\\BC", true},
+    {"key made again after deletion", "[-HKEY_LOCAL_MACHINE\\A]\n[HKEY_LOCAL_MACHINE\\A]\n", "HKEY_LOCAL_MACHINE\\A",
+     true},
+};
+
+TEST(Regedit4Reader, KeysFromSections) {
+    for (const KeyCase& testCase : kKeys) {
+        RegistryDocument document = Parse("REGEDIT4\n" + testCase.sections);
+        EXPECT_EQ(FindRegistryKey(document, testCase.path) != nullptr, testCase.exists) << testCase.what;
+    }
+}
+
+TEST(Regedit4Reader, SectionsOfOneKeyMergeAndDeletionDropsValues) {
+    RegistryDocument document = Parse(
+        "REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"One\"=\"1\"\n[HKEY_LOCAL_MACHINE\\B]\n\"Other\"=\"x\"\n"
+        "[hkey_local_machine\\a]\n\"Two\"=\"2\"\n"
+        "[HKEY_LOCAL_MACHINE\\Gone]\n\"Lost\"=\"x\"\n[-HKEY_LOCAL_MACHINE\\Gone]\n\"Stray\"=\"x\"\n"
+        "[HKEY_LOCAL_MACHINE\\Gone]\n");
+    const RegistryKeyRecord* merged = FindRegistryKey(document, "HKEY_LOCAL_MACHINE\\A");
+    ASSERT_NE(merged, nullptr);
+    EXPECT_NE(FindRegistryValue(*merged, "One"), nullptr);
+    EXPECT_NE(FindRegistryValue(*merged, "Two"), nullptr);
+    EXPECT_EQ(FindRegistryValue(*merged, "Other"), nullptr);
+    // A key deleted and made again starts empty; the value after the
+    // deletion belonged to no key.
+    const RegistryKeyRecord* again = FindRegistryKey(document, "HKEY_LOCAL_MACHINE\\Gone");
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->values.empty());
+}
+
+TEST(Regedit4Reader, SectionWithATrailingBackslashIsTheKeyItself) {
+    RegistryDocument document = Parse("REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Test\\]\n\"Home\"=\"x\"\n");
+    EXPECT_NE(ValueIn(document, "Home"), nullptr);
+}
+
+TEST(Regedit4Reader, ValuesBeforeAnySectionBelongToNoKey) {
+    RegistryDocument document = Parse("REGEDIT4\n\"Home\"=\"x\"\n[HKEY_LOCAL_MACHINE\\A]\n");
+    const RegistryKeyRecord* key = FindRegistryKey(document, "HKEY_LOCAL_MACHINE\\A");
+    ASSERT_NE(key, nullptr);
+    EXPECT_TRUE(key->values.empty());
+    EXPECT_EQ(FindRegistryKey(document, "HKEY_LOCAL_MACHINE")->values.size(), 0u);
+}
+
+TEST(Regedit4Reader, OtherLinesArePassedOver) {
+    RegistryDocument document =
+        Parse(FileWithBody("; a comment\n\njunk line\n=\"x\"\n\"Home\"=\"x\"\n"));
+    const RegistryKeyRecord* key = FindRegistryKey(document, kKey);
+    ASSERT_NE(key, nullptr);
+    ASSERT_EQ(key->values.size(), 1u);
+    EXPECT_EQ(key->values[0].name, "Home");
+}
+
+TEST(Regedit4Reader, NamesCompareWithoutLetterCase) {
+    EXPECT_TRUE(RegistryNamesEqual("JavaHome", "JAVAHOME"));
+    EXPECT_TRUE(RegistryNamesEqual("", ""));
+    EXPECT_FALSE(RegistryNamesEqual("JavaHome", "JavaHom"));
+    EXPECT_FALSE(RegistryNamesEqual("1.4", "1.4 "));
+    EXPECT_FALSE(RegistryNamesEqual("[", "{"));  // only letters fold
+}
+
+}  // namespace

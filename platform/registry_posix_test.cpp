@@ -1,0 +1,156 @@
+// The POSIX registry: keys and values of the file named by JLAUNCH_REGISTRY_FILE.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace {
+
+constexpr const char* kJavaSoftFile =
+    "REGEDIT4\n"
+    "\n"
+    "[HKEY_LOCAL_MACHINE\\Software\\JavaSoft\\Java Runtime Environment]\n"
+    "\"CurrentVersion\"=\"1.4\"\n"
+    "\n"
+    "[HKEY_LOCAL_MACHINE\\Software\\JavaSoft\\Java Runtime Environment\\1.4]\n"
+    "\"JavaHome\"=\"C:\\\\jre\"\n"
+    "\"Bin\"=hex:01,02,03\n"
+    "\n"
+    "[HKEY_CURRENT_USER\\Software\\Elsewhere]\n"
+    "\"JavaHome\"=\"D:\\\\other\"\n";
+
+/// Points JLAUNCH_REGISTRY_FILE at a fresh file with `content` for one test.
+class PosixRegistry : public ::testing::Test {
+protected:
+    void TearDown() override {
+        unsetenv("JLAUNCH_REGISTRY_FILE");
+        if (!fileName_.empty()) std::remove(fileName_.c_str());
+    }
+
+    void UseRegistryFile(const std::string& content) {
+        fileName_ = ::testing::TempDir() + "jlaunch_registry_" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".reg";
+        FILE* file = std::fopen(fileName_.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(content.data(), 1, content.size(), file);
+        std::fclose(file);
+        setenv("JLAUNCH_REGISTRY_FILE", fileName_.c_str(), 1);
+    }
+
+    std::string fileName_;
+};
+
+bool CanOpen(RegistryKey parent, const char* subkey) {
+    RegistryKey key = nullptr;
+    if (!OpenRegistryKey(parent, subkey, &key)) return false;
+    CloseRegistryKey(key);
+    return true;
+}
+
+TEST_F(PosixRegistry, OpensKeysOfTheFileBelowTheLocalMachineRoot) {
+    UseRegistryFile(kJavaSoftFile);
+    RegistryKey root = LocalMachineKey();
+    EXPECT_TRUE(CanOpen(root, "Software\\JavaSoft\\Java Runtime Environment"));
+    EXPECT_TRUE(CanOpen(root, "software\\javasoft\\JAVA RUNTIME ENVIRONMENT\\1.4"));
+    EXPECT_TRUE(CanOpen(root, "Software\\JavaSoft"));
+    EXPECT_FALSE(CanOpen(root, "Software\\JavaSoft\\Java Runtime Environment\\1.3"));
+    EXPECT_FALSE(CanOpen(root, "Software\\Elsewhere"));  // under another root
+    EXPECT_FALSE(CanOpen(root, "HKEY_LOCAL_MACHINE\\Software"));
+}
+
+TEST_F(PosixRegistry, OpensSubkeysOfAnOpenKey) {
+    UseRegistryFile(kJavaSoftFile);
+    RegistryKey jre = nullptr;
+    ASSERT_TRUE(OpenRegistryKey(LocalMachineKey(), "Software\\JavaSoft\\Java Runtime Environment", &jre));
+    EXPECT_TRUE(CanOpen(jre, "1.4"));
+    EXPECT_FALSE(CanOpen(jre, "1.5"));
+    CloseRegistryKey(jre);
+}
+
+TEST_F(PosixRegistry, ReportsTypeAndSizeThenCopiesTheData) {
+    UseRegistryFile(kJavaSoftFile);
+    RegistryKey key = nullptr;
+    ASSERT_TRUE(OpenRegistryKey(LocalMachineKey(), "Software\\JavaSoft\\Java Runtime Environment\\1.4", &key));
+    uint32_t type = 0;
+    uint32_t size = 0;
+    ASSERT_TRUE(QueryRegistryValue(key, "JavaHome", &type, nullptr, &size));
+    EXPECT_EQ(type, kRegistryStringType);
+    EXPECT_EQ(size, 7u);  // "C:\jre" and its zero
+    char data[16];
+    std::memset(data, 'Z', sizeof data);
+    uint32_t copied = sizeof data;
+    ASSERT_TRUE(QueryRegistryValue(key, "javahome", &type, data, &copied));
+    EXPECT_EQ(copied, 7u);
+    EXPECT_EQ(std::string(data, 8), std::string("C:\\jre\0Z", 8));  // nothing written past the value
+    ASSERT_TRUE(QueryRegistryValue(key, "Bin", &type, nullptr, &size));
+    EXPECT_EQ(type, 3u);
+    EXPECT_EQ(size, 3u);
+    EXPECT_FALSE(QueryRegistryValue(key, "MicroVersion", &type, nullptr, &size));
+    CloseRegistryKey(key);
+}
+
+TEST_F(PosixRegistry, TooSmallABufferFailsAndTellsTheSizeNeeded) {
+    UseRegistryFile(kJavaSoftFile);
+    RegistryKey key = nullptr;
+    ASSERT_TRUE(OpenRegistryKey(LocalMachineKey(), "Software\\JavaSoft\\Java Runtime Environment\\1.4", &key));
+    char data[8];
+    std::memset(data, 'Z', sizeof data);
+    uint32_t type = 0;
+    uint32_t size = 6;
+    EXPECT_FALSE(QueryRegistryValue(key, "JavaHome", &type, data, &size));
+    EXPECT_EQ(size, 7u);
+    EXPECT_EQ(std::string(data, sizeof data), std::string(sizeof data, 'Z'));
+    CloseRegistryKey(key);
+}
+
+TEST_F(PosixRegistry, AnOpenKeyKeepsTheFileAsItWasWhenOpened) {
+    UseRegistryFile(kJavaSoftFile);
+    RegistryKey key = nullptr;
+    ASSERT_TRUE(OpenRegistryKey(LocalMachineKey(), "Software\\JavaSoft\\Java Runtime Environment", &key));
+    UseRegistryFile("REGEDIT4\n");
+    uint32_t type = 0;
+    uint32_t size = 0;
+    EXPECT_TRUE(QueryRegistryValue(key, "CurrentVersion", &type, nullptr, &size));
+    EXPECT_TRUE(CanOpen(key, "1.4"));
+    CloseRegistryKey(key);
+    // A key opened from the root now sees the new file.
+    EXPECT_FALSE(CanOpen(LocalMachineKey(), "Software\\JavaSoft"));
+}
+
+struct NoRegistryCase {
+    const char* what;
+    const char* content;  // null: the variable is unset; "": names a missing file
+};
+
+const NoRegistryCase kNoRegistry[] = {
+    {"variable unset", nullptr},
+    {"file missing", ""},
+    {"not a registry file", "[HKEY_LOCAL_MACHINE\\Software\\JavaSoft]\n"},
+    {"header only", "REGEDIT4\n"},
+};
+
+TEST_F(PosixRegistry, NoKeyOpensWithoutAUsableFile) {
+    for (const NoRegistryCase& testCase : kNoRegistry) {
+        unsetenv("JLAUNCH_REGISTRY_FILE");
+        if (testCase.content != nullptr && testCase.content[0] == '\0') {
+            setenv("JLAUNCH_REGISTRY_FILE", "/nonexistent/jlaunch.reg", 1);
+        } else if (testCase.content != nullptr) {
+            UseRegistryFile(testCase.content);
+        }
+        EXPECT_FALSE(CanOpen(LocalMachineKey(), "Software\\JavaSoft")) << testCase.what;
+        EXPECT_FALSE(CanOpen(LocalMachineKey(), "Software")) << testCase.what;
+    }
+}
+
+TEST_F(PosixRegistry, TheRootHasNoValues) {
+    UseRegistryFile(kJavaSoftFile);
+    uint32_t type = 0;
+    uint32_t size = 0;
+    EXPECT_FALSE(QueryRegistryValue(LocalMachineKey(), "", &type, nullptr, &size));
+}
+
+}  // namespace
