@@ -123,11 +123,13 @@ void PrintLaunchListing(const Launch& launch, int64_t creationStart) {
 // Describe and leave: the VM prints the pending exception; no message of ours.
 [[noreturn]] void DescribeAndLeave(Launch& launch) {
     std::fflush(stdout);
-    launch.env->ExceptionDescribe();
+    launch.env->functions->ExceptionDescribe(launch.env);
     LeaveLaunch(launch);
 }
 
-bool ExceptionPending(const Launch& launch) { return launch.env->ExceptionOccurred() != nullptr; }
+bool ExceptionPending(const Launch& launch) {
+    return launch.env->functions->ExceptionOccurred(launch.env) != nullptr;
+}
 
 // Leaves with a launcher message formatted from one text.
 [[noreturn]] void FailWith(Launch& launch, const char* format, const char* argument) {
@@ -161,16 +163,17 @@ void ResolveMainClass(Launch& launch) {
         className = MakeJavaString(launch.env, launch.mainClassName);
         if (className == nullptr) FailWith(launch, "Failed to load Main Class: %s", launch.mainClassName);
     }
-    launch.mainClassName = launch.env->GetStringUTFChars(className, nullptr);
+    launch.mainClassName = launch.env->functions->GetStringUTFChars(launch.env, className, nullptr);
     if (launch.mainClassName == nullptr) DescribeAndLeave(launch);
     launch.mainClass = FindMainClass(launch.env, launch.mainClassName);
     if (launch.mainClass == nullptr) DescribeAndLeave(launch);
-    launch.env->ReleaseStringUTFChars(className, launch.mainClassName);
+    launch.env->functions->ReleaseStringUTFChars(launch.env, className, launch.mainClassName);
 }
 
 // Step 19: a static main(String[]).
 void FindMainMethod(Launch& launch) {
-    launch.mainMethod = launch.env->GetStaticMethodID(launch.mainClass, "main", "([Ljava/lang/String;)V");
+    launch.mainMethod = launch.env->functions->GetStaticMethodID(launch.env, launch.mainClass, "main",
+                                                                 "([Ljava/lang/String;)V");
     if (launch.mainMethod != nullptr) return;
     if (ExceptionPending(launch)) DescribeAndLeave(launch);
     launch.failureMessage = "No main method found in specified class.";
@@ -180,11 +183,12 @@ void FindMainMethod(Launch& launch) {
 // Step 20: main must be public; only the public bit is tested.
 void RequirePublicMain(Launch& launch) {
     JNIEnv* env = launch.env;
-    jobject method = env->ToReflectedMethod(launch.mainClass, launch.mainMethod, JNI_TRUE);
+    jobject method = env->functions->ToReflectedMethod(env, launch.mainClass, launch.mainMethod, JNI_TRUE);
     if (method == nullptr) DescribeAndLeave(launch);
-    jmethodID getModifiers = env->GetMethodID(env->GetObjectClass(method), "getModifiers", "()I");
+    jmethodID getModifiers =
+        env->functions->GetMethodID(env, env->functions->GetObjectClass(env, method), "getModifiers", "()I");
     if (ExceptionPending(launch)) DescribeAndLeave(launch);
-    jint modifiers = env->CallIntMethod(method, getModifiers);
+    jint modifiers = env->functions->CallIntMethod(env, method, getModifiers);
     if ((modifiers & 1) == 0) {
         launch.failureMessage = "Main method not public.";
         LeaveLaunch(launch);
@@ -197,7 +201,7 @@ void RequirePublicMain(Launch& launch) {
     if (mainArgs == nullptr) DescribeAndLeave(launch);
     ReleaseDescriptorRows();
     std::fflush(stdout);
-    launch.env->CallStaticVoidMethod(launch.mainClass, launch.mainMethod, mainArgs);
+    launch.env->functions->CallStaticVoidMethod(launch.env, launch.mainClass, launch.mainMethod, mainArgs);
     if (ExceptionPending(launch)) DescribeAndLeave(launch);
     if (launch.vm->functions->DetachCurrentThread(launch.vm) != 0) {
         launch.failureMessage = "Could not detach main thread.";
