@@ -1,0 +1,190 @@
+#include "runtime/runtime_location.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "launcher/diagnostics.h"
+#include "launcher/launcher_state.h"
+#include "platform/platform.h"
+#include "runtime/registry_file_for_test.h"
+
+namespace {
+
+/// Makes every directory of `path` and an empty file at its end.
+void MakeFile(const std::string& path) {
+    for (size_t cut = path.find('/', 1); cut != std::string::npos; cut = path.find('/', cut + 1)) {
+        mkdir(path.substr(0, cut).c_str(), 0755);
+    }
+    FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr) << path;
+    std::fclose(file);
+}
+
+/// A fresh directory for one test, below the test temporary directory.
+std::string FreshDirectory(const char* name) {
+    std::string directory = ::testing::TempDir() + "jlaunch_runtime_" + name + "_" + std::to_string(getpid());
+    mkdir(directory.c_str(), 0755);
+    return directory;
+}
+
+TEST(ApplicationHome, IsTheDirectoryAboveTheExecutablesOwn) {
+    char executable[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", executable, sizeof executable - 1), 0);
+    std::string expected = executable;
+    expected = expected.substr(0, expected.rfind('/'));
+    expected = expected.substr(0, expected.rfind('/'));
+    PathText home;
+    EXPECT_TRUE(ApplicationHome(home));
+    EXPECT_EQ(std::string(home.text()), expected);
+}
+
+TEST(ApplicationHome, TooSmallABufferGivesAnEmptyHome) {
+    char block[8] = "xxxxxxx";
+    TextBuffer home(block, sizeof block);
+    EXPECT_FALSE(ApplicationHome(home));
+    EXPECT_STREQ(home.text(), "");
+}
+
+struct ResolveCase {
+    const char* what;
+    std::string jreHome;
+    std::string vmType;
+    bool found;
+    std::string path;  // the text left in the path buffer
+};
+
+TEST(ResolveVmLibrary, TypeDirectoryBelowTheHomeOrAnAlternativeDirectory) {
+    std::string root = FreshDirectory("resolve");
+    MakeFile(root + "/lib/server/libjvm.so");
+    MakeFile(root + "/alt/libjvm.so");
+    // A home whose library path is exactly 259 characters long, and one longer.
+    std::string suffix = "/lib/server/libjvm.so";
+    std::string fitting = root + "/" + std::string(259 - suffix.size() - root.size() - 1, 'd');
+    const std::vector<ResolveCase> cases = {
+        {"type below the home", root, "server", true, root + "/lib/server/libjvm.so"},
+        {"type missing", root, "client", false, root + "/lib/client/libjvm.so"},
+        {"directory with a slash, home ignored", "/nonexistent", root + "/alt", true, root + "/alt/libjvm.so"},
+        {"directory missing", root, root + "/none", false, root + "/none/libjvm.so"},
+        {"a backslash also names a directory", root, "alt\\vm", false, "alt\\vm/libjvm.so"},
+        {"path of 259 characters is composed", fitting, "server", false, fitting + suffix},
+        {"path of 260 characters is refused", fitting + "d", "server", false, ""},
+        {"long directory is refused", root, "/" + std::string(300, 'v'), false, ""},
+        {"long type is refused", root, std::string(300, 't'), false, ""},
+    };
+    for (const ResolveCase& testCase : cases) {
+        std::vector<char> block(kPathBufferSize + 64, 'Z');
+        TextBuffer path(block.data(), kPathBufferSize);
+        path.clear();
+        EXPECT_EQ(ResolveVmLibrary(testCase.jreHome.c_str(), testCase.vmType.c_str(), path), testCase.found)
+            << testCase.what;
+        EXPECT_EQ(std::string(path.text()), testCase.path) << testCase.what;
+        EXPECT_EQ(std::string(block.begin() + kPathBufferSize, block.end()), std::string(64, 'Z')) << testCase.what;
+    }
+}
+
+/// LocateJre from this test executable, whose application home holds no JRE.
+class LocateJreTest : public RegistryFileTest {
+protected:
+    void SetUp() override {
+        PathText home;
+        ASSERT_TRUE(ApplicationHome(home));
+        ASSERT_FALSE(PathExists((std::string(home.text()) + "/lib/libjava.so").c_str()));
+        ASSERT_FALSE(PathExists((std::string(home.text()) + "/jre/lib/libjava.so").c_str()));
+        UseNoRegistry();
+    }
+    void TearDown() override {
+        jreDesignator = nullptr;
+        traceEnabled = false;
+        RegistryFileTest::TearDown();
+    }
+
+    /// Runs LocateJre; its result, home, standard output and error.
+    bool Locate(std::string* home, std::string* out, std::string* err) {
+        PathText buffer;
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        bool found = LocateJre(buffer);
+        std::fflush(stdout);
+        *err = ::testing::internal::GetCapturedStderr();
+        *out = ::testing::internal::GetCapturedStdout();
+        *home = buffer.text();
+        return found;
+    }
+};
+
+const std::string kRegistryWithJre = JavaSoftRegistry("\"CurrentVersion\"=\"1.4\"", "1.4",
+                                                      "\"JavaHome\"=\"/registered/jre\"\n\"MicroVersion\"=\"1\"\n");
+const std::string kNoRegistryLines =
+    "Error opening registry key 'Software\\JavaSoft\\Java Runtime Environment'\nError: could not find libjava.so\n";
+
+TEST_F(LocateJreTest, DesignatedHomeWithItsMarker) {
+    std::string root = FreshDirectory("designated");
+    MakeFile(root + "/lib/libjava.so");
+    jreDesignator = root.c_str();
+    traceEnabled = true;
+    std::string home, out, err;
+    EXPECT_TRUE(Locate(&home, &out, &err));
+    EXPECT_EQ(home, root);
+    EXPECT_EQ(out, "JRE path is " + root + "\n");
+    EXPECT_EQ(err, "");
+}
+
+TEST_F(LocateJreTest, DesignatedHomeWithoutItsMarkerDoesNotReadTheRegistry) {
+    UseRegistryFile(kRegistryWithJre);
+    std::string root = FreshDirectory("unmarked");
+    jreDesignator = root.c_str();
+    traceEnabled = true;
+    std::string home, out, err;
+    EXPECT_FALSE(Locate(&home, &out, &err));
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "Error: could not find " + root + "/lib/libjava.so\n");
+}
+
+TEST_F(LocateJreTest, DesignatedHomeTooLongIsNotFoundAndNamedInFull) {
+    std::string designator = "/" + std::string(300, 'x');
+    jreDesignator = designator.c_str();
+    std::string home, out, err;
+    EXPECT_FALSE(Locate(&home, &out, &err));
+    EXPECT_EQ(err, "Error: could not find " + designator + "/lib/libjava.so\n");
+}
+
+struct RegistryDesignatorCase {
+    const char* what;
+    const char* designator;
+};
+
+TEST_F(LocateJreTest, DesignatorWithoutASeparatorLeadsToTheRegistry) {
+    const RegistryDesignatorCase cases[] = {
+        {"none", nullptr}, {"a version", "1.3"}, {"a Windows path", "C:\\jre"}, {"the appended-JAR one", "1.4.2"}};
+    for (const RegistryDesignatorCase& testCase : cases) {
+        jreDesignator = testCase.designator;
+        traceEnabled = true;
+        UseRegistryFile(kRegistryWithJre);
+        std::string home, out, err;
+        EXPECT_TRUE(Locate(&home, &out, &err)) << testCase.what;
+        // The registered home is taken without looking for its marker.
+        EXPECT_EQ(home, "/registered/jre") << testCase.what;
+        EXPECT_EQ(out, "Version major.minor.micro = 1.4.1\nJRE path is /registered/jre\n") << testCase.what;
+        EXPECT_EQ(err, "") << testCase.what;
+
+        UseNoRegistry();
+        traceEnabled = false;
+        EXPECT_FALSE(Locate(&home, &out, &err)) << testCase.what;
+        EXPECT_EQ(out, "") << testCase.what;
+        EXPECT_EQ(err, kNoRegistryLines) << testCase.what;
+    }
+}
+
+TEST_F(LocateJreTest, NothingPrintedOnSuccessWithTraceOff) {
+    UseRegistryFile(kRegistryWithJre);
+    std::string home, out, err;
+    EXPECT_TRUE(Locate(&home, &out, &err));
+    EXPECT_EQ(out + err, "");
+}
+
+}  // namespace
