@@ -1,0 +1,249 @@
+"""The .vuze descriptor beside the launcher: its first row designates the JRE,
+its other rows are arguments placed before the command line's.
+
+The launcher sits in app/bin, where no JRE is found beside it, and the JRE in
+a tree of its own that only the descriptor's first row leads to; so every
+case that runs at all shows that row 1 was taken as the JRE home.
+"""
+import re
+import subprocess
+from pathlib import Path
+
+import pytest
+
+STRING = "java/lang/String"
+MANIFEST = b"Manifest-Version: 1.0\nMain-Class: Hello\n"
+DEBUG = {"_JAVA_LAUNCHER_DEBUG": "1"}
+TIMING = r"-?\d+ micro seconds to parse java\.cfg\n"
+
+
+def escaped(text):
+    """An argument as the test VM prints it: unprintable bytes as \\xHH."""
+    return "".join(c if 0x20 <= ord(c) < 0x7F else f"\\x{ord(c):02x}" for c in text)
+
+
+def created(*options):
+    lines = [f"testvm: JNI_CreateJavaVM version=0x00010002 ignoreUnrecognized=JNI_FALSE nOptions={len(options)}"]
+    lines += [f"testvm: option[{i}]={option}" for i, option in enumerate(options)]
+    return "\n".join(lines) + "\n"
+
+
+def find(*classes):
+    return "".join(f"testvm: FindClass {name}\n" for name in classes)
+
+
+def ran(class_name, *args, options=None):
+    """The test VM's whole output for a run of class_name's main with args."""
+    slashed = class_name.replace(".", "/")
+    if options is None:
+        options = ["-Djava.class.path=.", " ".join(["-Dsun.java.command=" + class_name] + list(args))]
+    text = created(*options) + find(STRING, slashed)
+    text += find(STRING) + find(*[STRING] * len(args))
+    text += f"testvm: main {slashed} argc={len(args)}\n"
+    text += "".join(f"testvm: arg[{i}]={escaped(arg)}\n" for i, arg in enumerate(args))
+    return text + "testvm: DetachCurrentThread\ntestvm: DestroyJavaVM\n"
+
+
+def app_tree(sandbox, launcher="app/bin/myapp", **jre):
+    """A JRE in its own tree and the launcher where it finds none by itself."""
+    home = sandbox.make_jre("runtimes/jre", **jre)
+    exe = sandbox.install_launcher(launcher)
+    return home, exe
+
+
+def write_descriptor(path, text, newline="\n"):
+    path.write_bytes(text.replace("\n", newline).encode("latin-1"))
+    return path
+
+
+def descriptor_of(exe):
+    """The file name's extension replaced, or ".vuze" added: myapp.exe and myapp give myapp.vuze."""
+    return exe.with_suffix(".vuze")
+
+
+# ---------------------------------------------------------------------------
+# Rows as arguments
+# ---------------------------------------------------------------------------
+
+def test_jar_rows_come_before_the_command_line(sandbox):
+    home, exe = app_tree(sandbox)
+    (exe.parent / "myprogram.jar").write_bytes(MANIFEST)
+    write_descriptor(descriptor_of(exe), f"{sandbox.native(home)}\n-jar\nmyprogram.jar\n")
+    result = sandbox.run(exe, "a", "b", cwd=exe.parent)
+    assert result.status == 0, result
+    options = created("-Djava.class.path=.", "-Djava.class.path=myprogram.jar",
+                      "-Dsun.java.command=myprogram.jar a b")
+    assert result.stdout.startswith(options)
+    assert result.stdout.endswith("testvm: main Hello argc=2\ntestvm: arg[0]=a\ntestvm: arg[1]=b\n"
+                                  "testvm: DetachCurrentThread\ntestvm: DestroyJavaVM\n")
+    assert result.stderr == ""
+
+
+def test_jars_path_row_becomes_the_class_path(sandbox, target):
+    home, exe = app_tree(sandbox)
+    write_descriptor(descriptor_of(exe), f"{sandbox.native(home)}\n-cp\n$JARS_PATH$\napp.Main\n")
+    directory = sandbox.native(exe.parent)
+    jars = directory + target.sep + "patch.jar"
+    assert sandbox.run(exe).out_err_status == (
+        ran("app.Main", options=["-Djava.class.path=.", "-Djava.class.path=" + jars,
+                                 "-Dsun.java.command=app.Main"]), "", 0)
+
+
+def test_designation_alone_leaves_the_command_line(sandbox):
+    home, exe = app_tree(sandbox)
+    write_descriptor(descriptor_of(exe), f"{sandbox.native(home)}\n")
+    assert sandbox.run(exe, "Hello", "x").out_err_status == (ran("Hello", "x"), "", 0)
+
+
+LONG = "x" * 300
+EXACT = "y" * 259
+
+
+@pytest.mark.parametrize("body, args", [
+    ("#one\nr1\n#two\nr2\n", ["r1", "r2"]),
+    (" #blank first\n\t#tab first\n", [" #blank first", "\t#tab first"]),
+    ("\nr1\n\n", ["", "r1", ""]),
+    (" a b \n-jar app.jar\n", [" a b ", "-jar app.jar"]),
+    (LONG + "\n", [LONG[:259], LONG[259:]]),
+    (EXACT + "\nz\n", [EXACT, "", "z"]),
+    (EXACT + "#rest of the line\nz\n", [EXACT, "z"]),
+    ("x$JARS_PATH$\n$jars_path$\n$JARS_PATH$ \n", ["x$JARS_PATH$", "$jars_path$", "$JARS_PATH$ "]),
+    ("last line without line feed", ["last line without line feed"]),
+], ids=["comments", "blank-before-hash", "blank-lines", "blanks-kept", "300-chars", "259-chars",
+        "split-piece-comment", "jars-path-lookalikes", "no-final-line-feed"])
+def test_each_row_is_one_argument_as_written(sandbox, body, args):
+    home, exe = app_tree(sandbox)
+    write_descriptor(descriptor_of(exe), f"{sandbox.native(home)}\nHello\n{body}")
+    assert sandbox.run(exe, "cmd").out_err_status == (ran("Hello", *args, "cmd"), "", 0)
+
+
+def test_crlf_descriptor_reads_like_lf(sandbox):
+    home, exe = app_tree(sandbox)
+    write_descriptor(descriptor_of(exe), f"#c\n{sandbox.native(home)}\nHello\nr1\n\nr2\n", newline="\r\n")
+    assert sandbox.run(exe).out_err_status == (ran("Hello", "r1", "", "r2"), "", 0)
+
+
+# ---------------------------------------------------------------------------
+# The row limit
+# ---------------------------------------------------------------------------
+
+def hundred_rows(sandbox, home):
+    """Row 1 the JRE, row 2 the class, rows 3 to 100 the arguments r3..r100."""
+    return f"{sandbox.native(home)}\nHello\n" + "".join(f"r{n}\n" for n in range(3, 101))
+
+
+def test_hundred_and_first_row_warns_once_and_is_dropped(sandbox):
+    home, exe = app_tree(sandbox)
+    descriptor = write_descriptor(descriptor_of(exe), hundred_rows(sandbox, home) + "#c\nr101\nr102\n")
+    result = sandbox.run(exe, "cmd")
+    args = [f"r{n}" for n in range(3, 101)] + ["cmd"]
+    assert result.out_err_status == (
+        ran("Hello", *args),
+        f"Warning: can't read more than 100 entries from\n`{sandbox.native(descriptor)}'\n", 0)
+
+
+def test_comments_after_the_hundredth_row_draw_no_warning(sandbox):
+    home, exe = app_tree(sandbox)
+    write_descriptor(descriptor_of(exe), hundred_rows(sandbox, home) + "#c\n#d\n")
+    args = [f"r{n}" for n in range(3, 101)]
+    assert sandbox.run(exe).out_err_status == (ran("Hello", *args), "", 0)
+
+
+# ---------------------------------------------------------------------------
+# Which file is the descriptor
+# ---------------------------------------------------------------------------
+
+@pytest.mark.parametrize("files, chosen", [
+    ({"myapp.vuze": "short"}, "short"),
+    ({"myapp.vuze": "short", "myappw.vuze": "full"}, "full"),
+    ({"myappw.vuze": "full"}, "full"),
+])
+def test_descriptor_named_after_the_launcher_or_one_character_less(sandbox, files, chosen):
+    home, exe = app_tree(sandbox, launcher="app/bin/myappw")
+    for name, which in files.items():
+        write_descriptor(exe.parent / name, f"{sandbox.native(home)}\nHello\n{which}\n")
+    assert sandbox.run(exe).out_err_status == (ran("Hello", chosen), "", 0)
+
+
+def test_no_other_name_is_tried(sandbox):
+    home = sandbox.make_jre("app")  # the launcher in app/bin finds this JRE by itself
+    exe = sandbox.install_launcher("app/bin/myapp")
+    for name in ("mya.vuze", "myapp.exe.vuze", "myapp.cfg", "java.vuze"):
+        write_descriptor(exe.parent / name, f"{sandbox.native(home)}\nHello\nwrong\n")
+    assert sandbox.run(exe, "Hello").out_err_status == (ran("Hello"), "", 0)
+
+
+def test_dot_in_a_directory_name_is_not_an_extension(sandbox):
+    home, exe = app_tree(sandbox, launcher="my.apps/bin/myapp")
+    write_descriptor(exe.parent / "myapp.vuze", f"{sandbox.native(home)}\nHello\nfound\n")
+    assert sandbox.run(exe).out_err_status == (ran("Hello", "found"), "", 0)
+
+
+def test_only_the_last_dot_of_the_file_name_goes(sandbox, target):
+    home, exe = app_tree(sandbox, launcher="app/bin/my.app")
+    # my.app.exe on Windows reads my.app.vuze; my.app on POSIX reads my.vuze.
+    name = "my.app.vuze" if target.is_windows else "my.vuze"
+    write_descriptor(exe.parent / name, f"{sandbox.native(home)}\nHello\nfound\n")
+    assert sandbox.run(exe).out_err_status == (ran("Hello", "found"), "", 0)
+
+
+@pytest.mark.parametrize("text", ["", "#only a comment\n#and another\n"], ids=["empty", "comments-only"])
+def test_descriptor_without_rows_counts_as_none(sandbox, text):
+    sandbox.make_jre("app")
+    exe = sandbox.install_launcher("app/bin/myapp")
+    write_descriptor(descriptor_of(exe), text)
+    assert sandbox.run(exe, "Hello", "a").out_err_status == (ran("Hello", "a"), "", 0)
+
+
+# ---------------------------------------------------------------------------
+# Trace output
+# ---------------------------------------------------------------------------
+
+def test_trace_echoes_rows_numbered_by_row_then_the_timing(sandbox):
+    home, exe = app_tree(sandbox)
+    native_home = sandbox.native(home)
+    write_descriptor(descriptor_of(exe), f"#c\n{native_home}\n#c\nHello\n\n#c\nr1\n")
+    result = sandbox.run(exe, env=DEBUG)
+    echo = (f"java.cfg[0] = ->{native_home}<-\n"
+            "java.cfg[1] = ->Hello<-\n"
+            "java.cfg[2] = -><-\n"
+            "java.cfg[3] = ->r1<-\n")
+    assert re.match(re.escape("----_JAVA_LAUNCHER_DEBUG----\n" + echo) + TIMING, result.stdout), result.stdout
+    assert result.stdout.count("java.cfg[") == 4
+    assert result.stdout.count("micro seconds to parse java.cfg") == 1
+    assert (result.stderr, result.status) == ("", 0)
+
+
+def test_trace_without_descriptor_prints_no_descriptor_lines(sandbox):
+    sandbox.make_jre("app")
+    exe = sandbox.install_launcher("app/bin/myapp")
+    result = sandbox.run(exe, "Hello", env=DEBUG)
+    assert result.status == 0
+    assert "java.cfg[" not in result.stdout
+    assert "micro seconds to parse java.cfg" not in result.stdout
+
+
+# ---------------------------------------------------------------------------
+# A real VM
+# ---------------------------------------------------------------------------
+
+@pytest.mark.realvm
+def test_descriptor_runs_a_class_from_a_jar_beside_the_launcher(sandbox):
+    home, exe = app_tree(sandbox, vm_library="real17")
+    (exe.parent / "hello.jar").write_bytes((sandbox.fixtures / "hello.jar").read_bytes())
+    write_descriptor(descriptor_of(exe), f"{home}\n-cp\n$JARS_PATH$\nHello\nfrom the descriptor\n")
+    assert sandbox.run(exe, "a", "b").out_err_status == (
+        "Hello argc=3\narg[0]=from the descriptor\narg[1]=a\narg[2]=b\n", "", 0)
+
+
+@pytest.mark.realvm
+def test_the_bundled_sample_runs(sandbox):
+    script = Path(__file__).resolve().parents[2] / "sample" / "run-sample.sh"
+    done = subprocess.run([str(script), str(sandbox.posix_build_dir), str(sandbox.root / "sample")],
+                          capture_output=True, text=True, timeout=300)
+    assert done.stderr == ""
+    assert done.returncode == 0
+    assert done.stdout.endswith(
+        "Hello from the jlaunch sample, run by Java 17.\n"
+        "The words came from words.jar, found through $JARS_PATH$.\n"
+        "Arguments: [first, second argument]\n")
