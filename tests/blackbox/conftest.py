@@ -145,12 +145,18 @@ class Sandbox:
         folder = self.build_dir / "testvm"
         if kind == "testvm_noinit":
             folder = folder / "noinit"
+        elif kind == "testvm_dependency":
+            folder = folder / "dependency"
         return folder / self.target.vm_lib_name
+
+    def testvm_dependency(self, copy):
+        """testvmdep.dll, the library that the dependency variant imports: 'genuine' or 'planted'."""
+        return self.build_dir / "testvm" / "dependency" / copy / "testvmdep.dll"
 
     def place_vm_library(self, directory, vm_library):
         directory.mkdir(parents=True, exist_ok=True)
         library = directory / self.target.vm_lib_name
-        if vm_library in ("testvm", "testvm_noinit"):
+        if vm_library in ("testvm", "testvm_noinit", "testvm_dependency"):
             shutil.copyfile(self.testvm_binary(vm_library), library)
         elif vm_library == "garbage":
             library.write_bytes(b"this is not a library\n")
@@ -175,6 +181,10 @@ class Sandbox:
             cfg = home / (self.target.jvm_cfg_rel if cfg_location == "arch" else "lib/jvm.cfg")
             cfg.parent.mkdir(parents=True, exist_ok=True)
             cfg.write_bytes(jvm_cfg.encode("latin-1") if isinstance(jvm_cfg, str) else jvm_cfg)
+        if vm_library == "testvm_dependency":
+            # The JRE ships the VM library's own dependency in its bin directory.
+            (home / "bin").mkdir(parents=True, exist_ok=True)
+            shutil.copyfile(self.testvm_dependency("genuine"), home / "bin" / "testvmdep.dll")
         for vm_type in vm_types:
             library = self.place_vm_library(home / self.target.vm_dir_rel(vm_type), vm_library)
             if xusage is not None:

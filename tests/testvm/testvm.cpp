@@ -768,11 +768,20 @@ const char* UnrecognizedOption(const JavaVMInitArgs* args) {
 
 extern "C" {
 
+#if defined(TESTVM_WITH_DEPENDENCY)
+// The variant that imports a library of its own (testvmdep), as a current VM
+// library imports the C runtime DLLs that its JRE ships beside it.
+extern "C" __declspec(dllimport) const char* TestvmDependencyOrigin();
+#endif
+
 JNIEXPORT jint JNICALL JNI_CreateJavaVM(JavaVM** pvm, void** penv, void* args) {
     const JavaVMInitArgs* initArgs = static_cast<const JavaVMInitArgs*>(args);
     if (initArgs == nullptr) {
         Fatal("JNI_CreateJavaVM called without arguments", "");
     }
+#if defined(TESTVM_WITH_DEPENDENCY)
+    printf("testvm: dependency loaded from %s\n", TestvmDependencyOrigin());
+#endif
     printf("testvm: JNI_CreateJavaVM version=0x%08x ignoreUnrecognized=%s nOptions=%d\n",
            static_cast<unsigned>(initArgs->version), initArgs->ignoreUnrecognized ? "JNI_TRUE" : "JNI_FALSE",
            static_cast<int>(initArgs->nOptions));
