@@ -1,0 +1,119 @@
+"""An executable with a JAR appended: told apart from the launcher as built by
+its file size alone, it runs itself as a JAR (-jar and its own argv[0]).
+
+The build writes each executable's true size into it after linking, so a
+copy of the launcher as built runs normally, and any other length, one byte
+more or one byte less, turns appended-JAR mode on.
+"""
+import os
+
+import pytest
+
+STRING = "java/lang/String"
+JARFILE = "java/util/jar/JarFile"
+MANIFEST = b"Manifest-Version: 1.0\nMain-Class: Hello\n"
+DETACH_DESTROY = "testvm: DetachCurrentThread\ntestvm: DestroyJavaVM\n"
+
+
+def created(*options):
+    lines = [f"testvm: JNI_CreateJavaVM version=0x00010002 ignoreUnrecognized=JNI_FALSE nOptions={len(options)}"]
+    lines += [f"testvm: option[{i}]={option}" for i, option in enumerate(options)]
+    return "\n".join(lines) + "\n"
+
+
+def find(*classes):
+    return "".join(f"testvm: FindClass {name}\n" for name in classes)
+
+
+def main_of(class_name, args):
+    text = find(STRING) + find(*[STRING] * len(args))
+    text += f"testvm: main {class_name} argc={len(args)}\n"
+    return text + "".join(f"testvm: arg[{i}]={arg}\n" for i, arg in enumerate(args))
+
+
+def jar_options(jar, args):
+    """The options of a launch with -jar <jar>: the default class path, the JAR's, the command."""
+    return created("-Djava.class.path=.", "-Djava.class.path=" + jar,
+                   " ".join(["-Dsun.java.command=" + jar] + list(args)))
+
+
+def ran_jar(jar, *args):
+    """The test VM's whole output when the JAR's Main-Class Hello runs with args."""
+    return jar_options(jar, args) + find(JARFILE, STRING, STRING, "Hello") + main_of("Hello", args) + DETACH_DESTROY
+
+
+def ran_class(class_name, *args):
+    options = created("-Djava.class.path=.", " ".join(["-Dsun.java.command=" + class_name] + list(args)))
+    return options + find(STRING, class_name) + main_of(class_name, args) + DETACH_DESTROY
+
+
+def beside_jre(sandbox, append=b"", **jre):
+    """A launcher in the JRE's bin directory, which finds that JRE by itself."""
+    home = sandbox.make_jre("jre", **jre)
+    return home, sandbox.install_launcher("jre/bin/myapp", append=append)
+
+
+def shorten_by_one_byte(path):
+    with open(path, "r+b") as file:
+        file.truncate(os.path.getsize(path) - 1)
+
+
+# ---------------------------------------------------------------------------
+# The size test
+# ---------------------------------------------------------------------------
+
+def test_launcher_as_built_runs_normally(sandbox):
+    _, exe = beside_jre(sandbox)
+    assert sandbox.run(exe, "Hello", "a").out_err_status == (ran_class("Hello", "a"), "", 0)
+
+
+@pytest.mark.parametrize("change", ["one byte more", "one byte less"])
+def test_any_other_size_runs_the_executable_as_a_jar(sandbox, change):
+    _, exe = beside_jre(sandbox, append=b"x" if change == "one byte more" else b"")
+    if change == "one byte less":
+        shorten_by_one_byte(exe)
+    jar = sandbox.native(exe)
+    # The launcher's own bytes hold no manifest, so the JAR's Main-Class cannot be read.
+    assert sandbox.run(exe, "Hello", "a").out_err_status == (
+        jar_options(jar, ["Hello", "a"]) + find(JARFILE, STRING) + "testvm: DestroyJavaVM\n",
+        f"Failed to load Main-Class manifest attribute from\n{jar}\n", 1)
+
+
+def test_appended_jar_runs_its_main_class_with_the_arguments(sandbox):
+    _, exe = beside_jre(sandbox, append=MANIFEST)
+    assert sandbox.run(exe, "a", "b").out_err_status == (ran_jar(sandbox.native(exe), "a", "b"), "", 0)
+
+
+def test_appended_jar_takes_more_than_ninety_seven_arguments(sandbox):
+    _, exe = beside_jre(sandbox, append=MANIFEST)
+    args = [f"a{n}" for n in range(150)]
+    assert sandbox.run(exe, *args).out_err_status == (ran_jar(sandbox.native(exe), *args), "", 0)
+
+
+# ---------------------------------------------------------------------------
+# With a descriptor
+# ---------------------------------------------------------------------------
+
+def test_descriptor_rows_skip_the_size_test(sandbox):
+    home, exe = beside_jre(sandbox, append=MANIFEST)
+    exe.with_suffix(".vuze").write_bytes(f"{sandbox.native(home)}\nHello\nrow\n".encode("latin-1"))
+    assert sandbox.run(exe, "a").out_err_status == (ran_class("Hello", "row", "a"), "", 0)
+
+
+@pytest.mark.parametrize("text", [b"", b"#only comments\n#here\n"], ids=["empty", "comments-only"])
+def test_descriptor_without_rows_leaves_the_size_test_to_decide(sandbox, text):
+    _, exe = beside_jre(sandbox, append=MANIFEST)
+    exe.with_suffix(".vuze").write_bytes(text)
+    assert sandbox.run(exe, "a").out_err_status == (ran_jar(sandbox.native(exe), "a"), "", 0)
+
+
+# ---------------------------------------------------------------------------
+# A real JAR on a real VM
+# ---------------------------------------------------------------------------
+
+@pytest.mark.realvm
+def test_launcher_and_jar_joined_run_the_jars_main_class(sandbox):
+    # cat java hello.jar > app; ./app a b
+    _, exe = beside_jre(sandbox, append=(sandbox.fixtures / "hello.jar").read_bytes(), vm_library="real17")
+    assert sandbox.run(exe, "a", "b c").out_err_status == ("Hello argc=2\narg[0]=a\narg[1]=b c\n", "", 0)
+

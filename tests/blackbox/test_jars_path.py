@@ -1,0 +1,119 @@
+"""The $JARS_PATH$ row: the list of the JAR files in the launcher's directory,
+as argv[0] names that directory, patch.jar first.
+
+Each case hands the list to the test VM as the class path (-cp $JARS_PATH$)
+and reads it back from the VM's option listing. The directory search returns
+entries in the platform's order, so the entries behind the fixed patch.jar
+are compared as a set, and the whole output is then compared exactly in the
+order the launcher produced.
+"""
+import os
+
+import pytest
+
+STRING = "java/lang/String"
+CLASS_PATH_PREFIX = "testvm: option[1]=-Djava.class.path="
+
+
+def created(*options):
+    lines = [f"testvm: JNI_CreateJavaVM version=0x00010002 ignoreUnrecognized=JNI_FALSE nOptions={len(options)}"]
+    lines += [f"testvm: option[{i}]={option}" for i, option in enumerate(options)]
+    return "\n".join(lines) + "\n"
+
+
+def ran_hello(class_path, *args):
+    """The test VM's whole output for -cp class_path Hello args."""
+    text = created("-Djava.class.path=.", "-Djava.class.path=" + class_path,
+                   " ".join(["-Dsun.java.command=Hello"] + list(args)))
+    text += "testvm: FindClass java/lang/String\ntestvm: FindClass Hello\n"
+    text += "testvm: FindClass java/lang/String\n" * (1 + len(args))
+    text += f"testvm: main Hello argc={len(args)}\n"
+    text += "".join(f"testvm: arg[{i}]={arg}\n" for i, arg in enumerate(args))
+    return text + "testvm: DetachCurrentThread\ntestvm: DestroyJavaVM\n"
+
+
+def app_with_jars_path(sandbox, launcher="app/bin/myapp", extra_rows=""):
+    """A launcher whose descriptor gives -cp $JARS_PATH$ Hello, and a JRE elsewhere."""
+    home = sandbox.make_jre("runtimes/jre")
+    exe = sandbox.install_launcher(launcher)
+    rows = f"{sandbox.native(home)}\n-cp\n$JARS_PATH$\nHello\n{extra_rows}"
+    exe.with_suffix(".vuze").write_bytes(rows.encode("latin-1"))
+    return exe
+
+
+def listed_class_path(result):
+    for line in result.stdout.splitlines():
+        if line.startswith(CLASS_PATH_PREFIX):
+            return line[len(CLASS_PATH_PREFIX):]
+    raise AssertionError(f"no class path option in {result.stdout!r}")
+
+
+def check_list(sandbox, target, result, directory, names, *args):
+    """patch.jar first, then exactly `names` in some order; and nothing else differs."""
+    class_path = listed_class_path(result)
+    entries = class_path.split(target.list_sep)
+    assert entries[0] == directory + target.sep + "patch.jar"
+    assert sorted(entries[1:]) == sorted(directory + target.sep + name for name in names)
+    assert result.out_err_status == (ran_hello(class_path, *args), "", 0)
+
+
+def test_directory_without_jars_gives_patch_jar_alone(sandbox, target):
+    exe = app_with_jars_path(sandbox)
+    (exe.parent / "readme.txt").write_bytes(b"")
+    directory = sandbox.native(exe.parent)
+    assert sandbox.run(exe).out_err_status == (ran_hello(directory + target.sep + "patch.jar"), "", 0)
+
+
+def test_every_match_is_listed_unfiltered_and_patch_jar_twice(sandbox, target):
+    exe = app_with_jars_path(sandbox)
+    for name in ("a.jar", "patch.jar", "B.JAR", "notes.txt", "x.jarx", "jar"):
+        (exe.parent / name).write_bytes(b"")
+    (exe.parent / "lib.jar").mkdir()
+    result = sandbox.run(exe)
+    names = ["a.jar", "patch.jar", "B.JAR", "lib.jar"]
+    if target.is_windows:
+        # Windows' own wildcard search: "*.jar" also matches an extension that
+        # begins with "jar", through the entry's short 8.3 name.
+        names.append("x.jarx")
+    check_list(sandbox, target, result, sandbox.native(exe.parent), names)
+
+
+def test_a_list_longer_than_twenty_thousand_bytes_is_whole(sandbox, target):
+    exe = app_with_jars_path(sandbox)
+    names = [f"a-library-with-a-rather-long-file-name-{n:04d}.jar" for n in range(450)]
+    for name in names:
+        (exe.parent / name).write_bytes(b"")
+    result = sandbox.run(exe)
+    assert len(listed_class_path(result)) > 20000
+    check_list(sandbox, target, result, sandbox.native(exe.parent), names)
+
+
+def test_jars_path_as_an_application_argument_is_the_same_text(sandbox, target):
+    exe = app_with_jars_path(sandbox, extra_rows="$JARS_PATH$\n")
+    (exe.parent / "a.jar").write_bytes(b"")
+    result = sandbox.run(exe, "cmd")
+    class_path = listed_class_path(result)
+    check_list(sandbox, target, result, sandbox.native(exe.parent), ["a.jar"], class_path, "cmd")
+
+
+# On Windows the program's argv[0] is always the full path that Wine resolved;
+# on POSIX it is what the caller wrote, and the directory comes from it.
+
+@pytest.mark.posix_only
+def test_relative_argv0_gives_a_relative_directory(sandbox, target):
+    exe = app_with_jars_path(sandbox)
+    (exe.parent / "a.jar").write_bytes(b"")
+    result = sandbox.run("./app/bin/myapp", cwd=sandbox.root)
+    check_list(sandbox, target, result, "./app/bin", ["a.jar"])
+
+
+@pytest.mark.posix_only
+def test_argv0_without_a_separator_is_the_directory_itself(sandbox, target):
+    exe = app_with_jars_path(sandbox)
+    (exe.parent / "beside.jar").write_bytes(b"")
+    # Started by its bare name through PATH: the search looks inside ./myapp.
+    (sandbox.root / "myapp").mkdir()
+    (sandbox.root / "myapp" / "inside.jar").write_bytes(b"")
+    path = str(exe.parent) + os.pathsep + os.environ.get("PATH", "")
+    result = sandbox.run("myapp", cwd=sandbox.root, env={"PATH": path})
+    check_list(sandbox, target, result, "myapp", ["inside.jar"])
