@@ -1,0 +1,377 @@
+#!/usr/bin/env bash
+# The start-up benchmark of jlaunch's POSIX build.
+#
+#   bench/run.sh [--smoke | --profile] <posix-build-dir>
+#
+# Builds the benchmark's own programs (bench/CMakeLists.txt) next to the
+# launcher build, sets up the runtime trees it needs below
+# <posix-build-dir>/bench/work and prints two tables:
+#
+#  1. jlaunch against the floor, on the real OpenJDK 17 VM: the floor is
+#     jni_floor, a bare JNI embedding that creates the VM with the very options
+#     the launcher passes (read from the launcher's own trace) and calls the
+#     same main. Median wall time of each, their ratio, the median of the
+#     per-round differences, and the peak memory of each.
+#  2. The launcher's own cost, on the test-double VM (which returns at once),
+#     against trivial_exit, a program that only starts and exits, run with
+#     the same arguments: an empty application directory, many files beside
+#     the executable, 100-row descriptors, long jvm.cfg files, many arguments.
+#
+# Each table row comes from one bench_timer run that alternates the two
+# commands round after round. Peak memory is the "Maximum resident set size"
+# of /usr/bin/time -v, the median of a few alternating runs.
+#
+# --smoke   runs every case once (one round, no warm-up) and exits non-zero
+#           when any run fails; a check that the benchmark still works.
+# --profile runs the launcher under valgrind's callgrind for the cases of
+#           table 2 and prints where its instructions go.
+#
+# Environment: BENCH_VM_ROUNDS (default 100) and BENCH_NATIVE_ROUNDS (default
+# 300) set the rounds of the two tables, BENCH_MEMORY_RUNS (default 5) the
+# /usr/bin/time runs per command, BENCH_JDK17 the JDK home (default
+# /usr/lib/jvm/java-17-openjdk-amd64), BENCH_CASES a space-separated list of
+# case names to run (default all).
+set -euo pipefail
+
+mode=full
+case "${1:-}" in
+  --smoke) mode=smoke; shift ;;
+  --profile) mode=profile; shift ;;
+esac
+if [[ $# -ne 1 ]]; then
+  echo "usage: bench/run.sh [--smoke | --profile] <posix-build-dir>" >&2
+  exit 2
+fi
+
+source_dir=$(cd "$(dirname "$0")" && pwd)
+build_dir=$(cd "$1" && pwd)
+launcher=$build_dir/java
+testvm=$build_dir/testvm/libjvm.so
+jdk17=${BENCH_JDK17:-/usr/lib/jvm/java-17-openjdk-amd64}
+real_vm=$jdk17/lib/server/libjvm.so
+bench_build=$build_dir/bench/build
+work=$build_dir/bench/work
+for needed in "$launcher" "$testvm" "$real_vm"; do
+  [[ -e $needed ]] || { echo "run.sh: $needed is missing" >&2; exit 2; }
+done
+
+vm_rounds=${BENCH_VM_ROUNDS:-100}
+native_rounds=${BENCH_NATIVE_ROUNDS:-300}
+memory_runs=${BENCH_MEMORY_RUNS:-5}
+warmup=5
+if [[ $mode == smoke ]]; then
+  vm_rounds=1 native_rounds=1 memory_runs=1 warmup=0
+fi
+
+# The variables that the launcher or the VM read stay out of every run.
+unset CLASSPATH _JAVA_LAUNCHER_DEBUG JDK_ALTERNATE_VM JLAUNCH_REGISTRY_FILE JAVA_TOOL_OPTIONS _JAVA_OPTIONS
+
+# --- The benchmark's own programs and fixtures -------------------------------
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build_dir/CMakeCache.txt" 2>/dev/null || true)
+cmake -S "$source_dir" -B "$bench_build" -DCMAKE_BUILD_TYPE="$build_type" -DJLAUNCH_BENCH_JDK="$jdk17" >/dev/null
+cmake --build "$bench_build" -j "$(nproc)" >/dev/null
+floor=$bench_build/jni_floor
+trivial=$bench_build/trivial_exit
+timer=$bench_build/bench_timer
+mkdir -p "$work/commands"
+
+# --- Runtime trees -------------------------------------------------------------
+# make_jre <home> <vm library> <link|copy>: bin/java (the launcher, so that it
+# finds the home above its own directory without a descriptor), the marker
+# lib/libjava.so (empty), lib/jvm.cfg and lib/server/libjvm.so. The real VM
+# must be a symbolic link: it finds its own installation through its path.
+make_jre() {
+  local home=$1 library=$2 how=$3
+  rm -rf "$home"
+  mkdir -p "$home/bin" "$home/lib/server"
+  cp "$launcher" "$home/bin/java"
+  : > "$home/lib/libjava.so"
+  printf -- '-server KNOWN\n' > "$home/lib/jvm.cfg"
+  if [[ $how == link ]]; then
+    ln -s "$library" "$home/lib/server/libjvm.so"
+  else
+    cp "$library" "$home/lib/server/libjvm.so"
+  fi
+}
+
+# make_files <directory> <count>: count files, one in twenty of them a JAR.
+make_files() {
+  python3 - "$1" "$2" <<'EOF'
+import os, sys
+directory, count = sys.argv[1], int(sys.argv[2])
+for index in range(count):
+    name = f"lib{index:06d}.jar" if index % 20 == 0 else f"data{index:06d}.dat"
+    open(os.path.join(directory, name), "wb").close()
+EOF
+}
+
+# write_command <file> <label> <argument>...: a command file for bench_timer.
+write_command() {
+  local file=$1; shift
+  printf '%s\n' "$@" > "$file"
+}
+
+# --- Peak memory ------------------------------------------------------------
+# peak_rss <command file>: the "Maximum resident set size" of one run, in kB.
+peak_rss() {
+  local lines report
+  mapfile -t lines < "$1"
+  report=$(mktemp)
+  if ! /usr/bin/time -v -o "$report" -- "${lines[@]:1}" </dev/null >/dev/null 2>&1; then
+    echo "run.sh: ${lines[0]} failed under /usr/bin/time" >&2
+    rm -f "$report"
+    return 1
+  fi
+  sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' "$report"
+  rm -f "$report"
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# peak_pair <first command file> <second command file>: "first second", the
+# median peak of alternating runs of each; false when a run failed.
+peak_pair() {
+  local first=() second=() run value
+  for ((run = 0; run < memory_runs; run++)); do
+    value=$(peak_rss "$1") && [[ -n $value ]] || return 1
+    first+=("$value")
+    value=$(peak_rss "$2") && [[ -n $value ]] || return 1
+    second+=("$value")
+  done
+  echo "$(printf '%s\n' "${first[@]}" | median) $(printf '%s\n' "${second[@]}" | median)"
+}
+
+# --- Measuring one case ------------------------------------------------------
+failures=0
+selected() { [[ -z ${BENCH_CASES:-} || " $BENCH_CASES " == *" $1 "* ]]; }
+
+# measure <rounds> <first command file> <second command file>: sets
+# measured to "first_median second_median paired_difference first_rss
+# second_rss" (us, us, us, kB, kB); counts failing runs in failures.
+measured=""
+measure() {
+  local rounds=$1 first=$2 second=$3 output rss
+  if ! output=$("$timer" --rounds "$rounds" --warmup "$warmup" "$first" "$second"); then
+    failures=$((failures + 1))
+  fi
+  if ! rss=$(peak_pair "$first" "$second"); then
+    failures=$((failures + 1))
+    rss="0 0"
+  fi
+  measured=$(awk -v rss="$rss" -F'\t' '
+    $1 == "time" && NR == 1 { first = $3 }
+    $1 == "time" && NR == 2 { second = $3 }
+    $1 == "diff" { difference = $3 }
+    END { print first + 0, second + 0, difference + 0, rss }' <<< "$output")
+}
+
+# --- Table 1: jlaunch against the floor on OpenJDK 17 ------------------------
+# floor_command <file> <main class> <launcher argument>...: the floor's
+# command, with the VM options that the launcher's trace lists for the same
+# arguments.
+floor_command() {
+  local file=$1 main_class=$2; shift 2
+  local trace options=()
+  trace=$(_JAVA_LAUNCHER_DEBUG= "$jre17/bin/java" "$@" </dev/null 2>/dev/null) || {
+    echo "run.sh: the launcher failed for: $*" >&2
+    failures=$((failures + 1))
+  }
+  mapfile -t options < <(sed -n "s/^    option\[ *[0-9]*\] = '\(.*\)'\$/\1/p" <<< "$trace")
+  local expected
+  expected=$(sed -n 's/.*nOptions is \([0-9]*\).*/\1/p' <<< "$trace")
+  if [[ ${#options[@]} -eq 0 || "${#options[@]}" != "$expected" ]]; then
+    echo "run.sh: cannot read the launcher's VM options for: $*" >&2
+    failures=$((failures + 1))
+  fi
+  write_command "$file" floor "$floor" "$jre17/lib/server/libjvm.so" "$main_class" "${#options[@]}" "${options[@]}"
+}
+
+jre17=$work/jre17
+make_jre "$jre17" "$real_vm" link
+classes=$bench_build/classes
+hundred_jar=$bench_build/hundred.jar
+
+# vm_case <name> <description> <main class for the floor> <launcher argument>...
+vm_rows=()
+vm_case() {
+  local name=$1 description=$2 main_class=$3; shift 3
+  selected "$name" || return 0
+  local jlaunch_file=$work/commands/$name.jlaunch floor_file=$work/commands/$name.floor
+  write_command "$jlaunch_file" jlaunch "$jre17/bin/java" "$@"
+  floor_command "$floor_file" "$main_class" "$@"
+  echo "measuring $name ..." >&2
+  measure "$vm_rounds" "$jlaunch_file" "$floor_file"
+  vm_rows+=("$name|$description|$measured")
+}
+
+if [[ $mode != profile ]]; then
+  vm_case hello "Hello: main returns at once (-cp classes)" BenchHello -cp "$classes" BenchHello
+  vm_case hundred-cp "100 classes from a JAR (-cp hundred.jar)" hundred/Main -cp "$hundred_jar" hundred.Main
+  vm_case hundred-jar "100 classes from a JAR (-jar hundred.jar)" hundred/Main -jar "$hundred_jar"
+  mapfile -t many_arguments < <(seq -f 'a%g' 0 9999)
+  vm_case args-10k "Hello with 10,000 arguments" BenchHello -cp "$classes" BenchHello "${many_arguments[@]}"
+fi
+
+# --- Table 2: the launcher's own cost on the test-double VM ------------------
+# Every case has a runtime tree of its own below $work/own/<name>, with the
+# launcher in its bin directory; the application runs the class Hello, which
+# the test double knows.
+own_rows=()
+own_root=$work/own
+
+# descriptor_rows <with JARS_PATH row: yes|no>: 100 rows, the first the JRE designation.
+descriptor_rows() {
+  local row
+  echo "1.4"
+  for ((row = 2; row <= 96; row++)); do echo "-Dbench.row$row=a descriptor row of ordinary length"; done
+  echo "-cp"
+  if [[ $1 == yes ]]; then echo '$JARS_PATH$'; else echo "."; fi
+  echo "Hello"
+  echo "-Dbench.after=the hundredth row is an application argument"
+}
+
+# jvm_cfg_lines <count>: the default entry, then entries of every kind and comments.
+jvm_cfg_lines() {
+  python3 - "$1" <<'EOF'
+import sys
+count = int(sys.argv[1])
+lines = ["-server KNOWN"]
+kinds = ["KNOWN", "ALIASED_TO -server", "WARN", "ERROR", "# a comment line of the configuration"]
+for index in range(1, count):
+    kind = kinds[index % len(kinds)]
+    lines.append(kind if kind.startswith("#") else f"-vm{index:05d} {kind}")
+print("\n".join(lines))
+EOF
+}
+
+# own_case <name> <size> <description> <setup: files=N | descriptor=yes|no | cfg=N | args=N>...
+own_case() {
+  local name=$1 size=$2 description=$3; shift 3
+  selected "$name" || return 0
+  local home=$own_root/$name files=0 descriptor="" cfg="" argument_count=0 setting
+  for setting in "$@"; do
+    case $setting in
+      files=*) files=${setting#files=} ;;
+      descriptor=*) descriptor=${setting#descriptor=} ;;
+      cfg=*) cfg=${setting#cfg=} ;;
+      args=*) argument_count=${setting#args=} ;;
+    esac
+  done
+  # The tree is kept between runs when its recipe has not changed.
+  local recipe="$files|$descriptor|$cfg|$(stat -c '%s %Y' "$launcher" "$testvm" | tr '\n' ' ')"
+  if [[ ! -f $home/recipe || $(cat "$home/recipe") != "$recipe" ]]; then
+    echo "setting up $name ..." >&2
+    make_jre "$home" "$testvm" copy
+    if [[ $files -gt 0 ]]; then make_files "$home/bin" "$files"; fi
+    if [[ -n $descriptor ]]; then descriptor_rows "$descriptor" > "$home/bin/java.vuze"; fi
+    if [[ -n $cfg ]]; then jvm_cfg_lines "$cfg" > "$home/lib/jvm.cfg"; fi
+    echo "$recipe" > "$home/recipe"
+  fi
+  local arguments=()
+  if [[ -z $descriptor ]]; then arguments=(-cp . Hello); fi
+  local index
+  for ((index = 0; index < argument_count; index++)); do arguments+=("a$index"); done
+  local jlaunch_file=$work/commands/$name.jlaunch trivial_file=$work/commands/$name.trivial
+  write_command "$jlaunch_file" jlaunch "$home/bin/java" "${arguments[@]}"
+  write_command "$trivial_file" trivial "$trivial" "${arguments[@]}"
+  if [[ $mode == profile ]]; then
+    profile_case "$name" "$description" "$jlaunch_file"
+    return 0
+  fi
+  echo "measuring $name ..." >&2
+  measure "$native_rounds" "$jlaunch_file" "$trivial_file"
+  own_rows+=("$name|$size|$description|$measured")
+}
+
+# profile_case <name> <description> <command file>: callgrind's instruction
+# counts for one launch, split into the launcher's own code and the rest.
+profile_case() {
+  local name=$1 description=$2 lines out=$work/callgrind.$1.out
+  mapfile -t lines < "$3"
+  valgrind --tool=callgrind --callgrind-out-file="$out" -- "${lines[@]:1}" </dev/null >/dev/null 2>&1 || {
+    echo "run.sh: $name failed under callgrind" >&2
+    failures=$((failures + 1))
+    return 0
+  }
+  echo "== $name: $description"
+  callgrind_annotate --threshold=100 "$out" 2>/dev/null | awk '
+    /^-+$/ { next }
+    /PROGRAM TOTALS/ { print "   total instructions: " $1 }
+    / \/.*:/ && $1 ~ /^[0-9,]+$/ {
+      split($0, parts, " "); object = $0; sub(/^[^\/]*\//, "/", object); sub(/:.*/, "", object)
+      count = parts[1]; gsub(",", "", count); by_object[object] += count
+    }
+    END { for (object in by_object) printf "   %14d  %s\n", by_object[object], object }' | sort -k1,1nr | head -8
+  echo "   launcher functions, inclusive instructions:"
+  callgrind_annotate --inclusive=yes --threshold=100 "$out" 2>/dev/null |
+    grep -E '\?\?\?:|/work/|jlaunch' | grep -vE 'main\.cpp|_start|__libc' | head -12 | sed 's/^/   /'
+}
+
+# A reference row: what linking the C++ runtime alone costs a program that
+# does nothing, the part of the launcher's cost that the VM library would
+# pay anyway when the launcher did not.
+reference_row() {
+  selected reference || return 0
+  [[ $mode == profile ]] && return 0
+  local file=$work/commands/reference.linked
+  write_command "$file" linked "$bench_build/trivial_exit_cxx"
+  write_command "$work/commands/reference.trivial" trivial "$trivial"
+  echo "measuring reference ..." >&2
+  measure "$native_rounds" "$file" "$work/commands/reference.trivial"
+  own_rows+=("reference|0|(reference) the trivial program linked with libstdc++, libm, libgcc_s like the launcher|$measured")
+}
+reference_row
+own_case empty 0 "empty application directory"
+own_case files-1k 1000 "1,000 files beside the executable (50 JARs)" files=1000
+own_case files-10k 10000 "10,000 files beside the executable (500 JARs)" files=10000
+own_case files-100k 100000 "100,000 files beside the executable (5,000 JARs)" files=100000
+own_case descriptor 100 "100-row descriptor, no \$JARS_PATH\$ row" descriptor=no
+own_case descriptor-jars 100 "100-row descriptor with a \$JARS_PATH\$ row" descriptor=yes
+own_case jars-row-1k 1000 "\$JARS_PATH\$ row, 1,000 files (50 JARs listed)" descriptor=yes files=1000
+own_case jars-row-10k 10000 "\$JARS_PATH\$ row, 10,000 files (500 JARs listed)" descriptor=yes files=10000
+own_case jars-row-100k 100000 "\$JARS_PATH\$ row, 100,000 files (5,000 JARs listed)" descriptor=yes files=100000
+own_case cfg-1k 1000 "1,000-line jvm.cfg" cfg=1000
+own_case cfg-10k 10000 "10,000-line jvm.cfg" cfg=10000
+own_case args-1k 1000 "1,000 application arguments" args=1000
+own_case args-10k 10000 "10,000 application arguments" args=10000
+own_case args-100k 100000 "100,000 application arguments" args=100000
+
+if [[ $mode == profile ]]; then
+  exit $((failures > 0))
+fi
+
+# --- The tables ----------------------------------------------------------------
+ms() { awk -v us="$1" 'BEGIN { printf "%.2f", us / 1000 }'; }
+mb() { awk -v kb="$1" 'BEGIN { printf "%.1f", kb / 1024 }'; }
+
+echo
+echo "jlaunch against the bare JNI floor, OpenJDK 17 ($vm_rounds alternating rounds, median wall time; peak RSS: median of $memory_runs runs)"
+echo
+echo "| case | jlaunch ms | floor ms | ratio | jlaunch - floor ms (paired) | jlaunch RSS MB | floor RSS MB | RSS diff MB |"
+echo "|---|---:|---:|---:|---:|---:|---:|---:|"
+for row in "${vm_rows[@]}"; do
+  IFS='|' read -r name description values <<< "$row"
+  read -r first second difference first_rss second_rss <<< "$values"
+  ratio=$(awk -v a="$first" -v b="$second" 'BEGIN { printf "%.3f", (b > 0 ? a / b : 0) }')
+  echo "| $description | $(ms "$first") | $(ms "$second") | $ratio | $(ms "$difference") | $(mb "$first_rss") | $(mb "$second_rss") | $(awk -v a="$first_rss" -v b="$second_rss" 'BEGIN { printf "%+.2f", (a - b) / 1024 }') |"
+done
+
+echo
+echo "The launcher's own cost on the test-double VM, against a program that only starts and exits ($native_rounds alternating rounds)"
+echo
+echo "| case | jlaunch ms | trivial ms | own cost ms (paired) | vs empty | growth us per item | jlaunch RSS MB | trivial RSS MB |"
+echo "|---|---:|---:|---:|---:|---:|---:|---:|"
+empty_cost=""
+for row in "${own_rows[@]}"; do
+  IFS='|' read -r name size description values <<< "$row"
+  read -r first second difference first_rss second_rss <<< "$values"
+  if [[ $name == empty ]]; then empty_cost=$difference; fi
+  versus=$(awk -v c="$difference" -v e="$empty_cost" 'BEGIN { if (e == "" || e <= 0) print "-"; else printf "%+.1f%%", (c / e - 1) * 100 }')
+  per_item=$(awk -v c="$difference" -v e="$empty_cost" -v n="$size" 'BEGIN { if (e == "" || n == 0) print "-"; else printf "%.3f", (c - e) / n }')
+  echo "| $description | $(ms "$first") | $(ms "$second") | $(ms "$difference") | $versus | $per_item | $(mb "$first_rss") | $(mb "$second_rss") |"
+done
+
+if [[ $failures -gt 0 ]]; then
+  echo "run.sh: $failures measurement(s) had failing runs" >&2
+  exit 1
+fi
