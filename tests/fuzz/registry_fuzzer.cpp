@@ -1,0 +1,117 @@
+// Fuzzes the registry of the POSIX build: the input is a registry file
+// (REGEDIT4 text). It is parsed by ParseRegedit4, then read through the
+// registry seam (JLAUNCH_REGISTRY_FILE names it) by ReadRegistryString for
+// every value of the first keys, and by QueryRegisteredJre.
+//
+// Properties checked for every input, besides the sanitizers' own:
+//   - every key has a well-formed path, its parent key exists, and no two
+//     keys or two values of one key have names equal but for letter case;
+//   - ReadRegistryString accepts a value exactly when it is a REG_SZ whose
+//     size is below the buffer's capacity, and then holds the value's bytes
+//     up to its first zero, terminated, whether or not the value carried
+//     its own terminating zero;
+//   - the JRE home that QueryRegisteredJre gives fits its 260 bytes.
+// An odd-sized input runs with trace output on (the MicroVersion path).
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "fuzz_support.h"
+#include "launcher/bounded_text.h"
+#include "launcher/diagnostics.h"
+#include "platform/platform.h"
+#include "platform/regedit4_reader.h"
+#include "runtime/registered_jre.h"
+
+namespace {
+
+constexpr const char* kRootPrefix = "HKEY_LOCAL_MACHINE\\";
+// Keys and values read through the seam for each input; the parse covers all.
+constexpr size_t kKeysRead = 16;
+constexpr size_t kValuesRead = 16;
+
+std::string registryFile;
+
+void CheckDocument(const RegistryDocument& document) {
+    for (size_t i = 0; i < document.keys.size(); i++) {
+        const RegistryKeyRecord& key = document.keys[i];
+        const std::string& path = key.path;
+        FuzzCheck(!path.empty() && path.front() != '\\' && path.back() != '\\', "a key path has no empty end");
+        FuzzCheck(path.find("\\\\") == std::string::npos, "a key path has no empty part");
+        size_t cut = path.rfind('\\');
+        if (cut != std::string::npos) {
+            FuzzCheck(FindRegistryKey(document, path.substr(0, cut)) != nullptr, "a key's parent exists");
+        }
+        FuzzCheck(FindRegistryKey(document, path) == &key, "a key is found by its path, and only once");
+        for (const RegistryValueRecord& value : key.values) {
+            FuzzCheck(FindRegistryValue(key, value.name.c_str()) == &value || value.name.find('\0') != std::string::npos,
+                      "a value is found by its name, and only once");
+        }
+    }
+}
+
+// The value's bytes as a C text: up to the first zero, or all of them.
+std::string ExpectedText(const RegistryValueRecord& value) {
+    std::string bytes(value.data.begin(), value.data.end());
+    return bytes.substr(0, bytes.find('\0'));
+}
+
+void CheckStringRead(RegistryKey key, const RegistryValueRecord& value, size_t capacity) {
+    char storage[300];
+    TextBuffer buffer(storage, capacity);
+    buffer.clear();
+    bool accepted = ReadRegistryString(key, value.name.c_str(), buffer);
+    bool expected = value.type == kRegistryStringType && value.data.size() < capacity;
+    FuzzCheck(accepted == expected, "a REG_SZ value is accepted exactly when its size is below the capacity");
+    if (!accepted) return;
+    FuzzCheck(buffer.length() < capacity, "an accepted value fits its buffer");
+    FuzzCheck(ExpectedText(value) == buffer.text(), "an accepted value reads as its bytes up to a zero");
+}
+
+void ReadThroughSeam(const RegistryDocument& document) {
+    size_t keysRead = 0;
+    for (const RegistryKeyRecord& record : document.keys) {
+        if (keysRead == kKeysRead) break;
+        if (record.path.compare(0, std::strlen(kRootPrefix), kRootPrefix) != 0) continue;
+        // A path with a zero inside cannot be asked for by a C text.
+        if (record.path.find('\0') != std::string::npos) continue;
+        keysRead++;
+        RegistryKey key = nullptr;
+        std::string subkey = record.path.substr(std::strlen(kRootPrefix));
+        FuzzCheck(OpenRegistryKey(LocalMachineKey(), subkey.c_str(), &key), "every key of the file opens");
+        size_t valuesRead = 0;
+        for (const RegistryValueRecord& value : record.values) {
+            if (valuesRead++ == kValuesRead) break;
+            // A name with a zero inside cannot be asked for by a C text.
+            if (value.name.find('\0') != std::string::npos) continue;
+            if (FindRegistryValue(record, value.name.c_str()) != &value) continue;
+            for (size_t capacity : {1, 2, 4, 259, 260}) CheckStringRead(key, value, capacity);
+        }
+        CloseRegistryKey(key);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    SilenceLauncherOutput();
+    registryFile = FuzzScratchDirectory() + "/registry.reg";
+    setenv("JLAUNCH_REGISTRY_FILE", registryFile.c_str(), 1);
+    KeepLauncherBlocks();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    RegistryDocument document;
+    bool parsed = ParseRegedit4(reinterpret_cast<const char*>(data), size, &document);
+    FuzzCheck(parsed || document.keys.empty(), "a text that is no registry file gives no keys");
+    CheckDocument(document);
+
+    WriteFuzzFile(registryFile, data, size);
+    if (parsed) ReadThroughSeam(document);
+    traceEnabled = (size & 1) != 0;
+    PathText jreHome;
+    if (QueryRegisteredJre(jreHome)) FuzzCheck(jreHome.length() < jreHome.capacity(), "the JRE home fits");
+    ReleaseLauncherBlocks();
+    return 0;
+}
