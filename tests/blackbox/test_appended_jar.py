@@ -6,6 +6,10 @@ copy of the launcher as built runs normally, and any other length, one byte
 more or one byte less, turns appended-JAR mode on.
 """
 import os
+import re
+import subprocess
+import zipfile
+from pathlib import Path
 
 import pytest
 
@@ -117,3 +121,41 @@ def test_launcher_and_jar_joined_run_the_jars_main_class(sandbox):
     _, exe = beside_jre(sandbox, append=(sandbox.fixtures / "hello.jar").read_bytes(), vm_library="real17")
     assert sandbox.run(exe, "a", "b c").out_err_status == ("Hello argc=2\narg[0]=a\narg[1]=b c\n", "", 0)
 
+
+
+# ---------------------------------------------------------------------------
+# The release
+# ---------------------------------------------------------------------------
+
+def cached(build_dir, name):
+    match = re.search(rf"^{name}:[A-Z]+=(.*)$", (build_dir / "CMakeCache.txt").read_text(), re.M)
+    return match.group(1) if match else ""
+
+
+@pytest.mark.posix_only
+def test_release_zip_carries_the_launchers_as_built(sandbox):
+    build = sandbox.posix_build_dir
+    version = cached(build, "CMAKE_PROJECT_VERSION")
+    win32, win64 = cached(build, "JLAUNCH_WIN32_BUILD_DIR"), cached(build, "JLAUNCH_WIN64_BUILD_DIR")
+    if not (win32 and win64):
+        pytest.skip("the release needs the two Windows builds")
+    done = subprocess.run(["cmake", "--build", str(build), "--target", "dist"],
+                          capture_output=True, text=True, timeout=280)
+    assert done.returncode == 0, done.stdout + done.stderr
+    top = f"jlaunch-{version}/"
+    with zipfile.ZipFile(build / f"jlaunch-{version}.zip") as release:
+        files = {name: release.read(name) for name in release.namelist() if not name.endswith("/")}
+        mode = release.getinfo(top + "posix/java").external_attr >> 16
+    assert sorted(files) == sorted(top + name for name in
+                                   ("win32/java.exe", "win64/java.exe", "posix/java", "user-guide.md"))
+    assert files[top + "win32/java.exe"] == Path(win32, "java.exe").read_bytes()
+    assert files[top + "win64/java.exe"] == Path(win64, "java.exe").read_bytes()
+    assert files[top + "posix/java"] == (build / "java").read_bytes()
+    assert mode & 0o111, "the POSIX launcher keeps its execute permission"
+    # The released launcher knows its own size: it runs a class, not itself as a JAR.
+    home = sandbox.make_jre("jre")
+    exe = home / "bin" / "myapp"
+    exe.parent.mkdir(exist_ok=True)
+    exe.write_bytes(files[top + "posix/java"])
+    exe.chmod(0o755)
+    assert sandbox.run(exe, "Hello").out_err_status == (ran_class("Hello"), "", 0)

@@ -1,0 +1,72 @@
+# The release: `cmake --build <posix-build-dir> --target dist` makes
+# <posix-build-dir>/jlaunch-<version>.zip holding
+#   jlaunch-<version>/win32/java.exe   from JLAUNCH_WIN32_BUILD_DIR
+#   jlaunch-<version>/win64/java.exe   from JLAUNCH_WIN64_BUILD_DIR
+#   jlaunch-<version>/posix/java       from this build
+#   jlaunch-<version>/user-guide.md
+# The two Windows build directories are those given to this (POSIX) build's
+# configure step, as for the black-box tests; the target brings their
+# launchers up to date first, and checks every launcher's size stamp before
+# packing, so a release never carries a launcher that would take itself for
+# one with an appended JAR.
+
+if(CMAKE_CROSSCOMPILING)
+  return()  # the release is made from the POSIX build only
+endif()
+
+find_package(Python3 COMPONENTS Interpreter REQUIRED)
+find_program(JLAUNCH_ZIP_PROGRAM zip)
+
+set(jlaunch_dist_name jlaunch-${PROJECT_VERSION})
+set(jlaunch_dist_stage ${CMAKE_BINARY_DIR}/dist-stage)
+set(jlaunch_dist_root ${jlaunch_dist_stage}/${jlaunch_dist_name})
+set(jlaunch_dist_zip ${CMAKE_BINARY_DIR}/${jlaunch_dist_name}.zip)
+set(jlaunch_size_check ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/patch_launcher_size.py)
+
+set(jlaunch_dist_missing "")
+foreach(kind WIN32 WIN64)
+  if(NOT JLAUNCH_${kind}_BUILD_DIR)
+    list(APPEND jlaunch_dist_missing -DJLAUNCH_${kind}_BUILD_DIR=<dir>)
+  endif()
+endforeach()
+
+if(jlaunch_dist_missing)
+  string(JOIN " " jlaunch_dist_missing ${jlaunch_dist_missing})
+  add_custom_target(dist
+    COMMAND ${CMAKE_COMMAND} -E echo
+            "dist: configure this build with ${jlaunch_dist_missing} (the Windows cross builds)"
+    COMMAND ${CMAKE_COMMAND} -E false
+    VERBATIM)
+  return()
+endif()
+
+if(JLAUNCH_ZIP_PROGRAM)
+  # zip keeps the POSIX launcher's execute permission.
+  set(jlaunch_dist_pack ${JLAUNCH_ZIP_PROGRAM} -q -r -X ${jlaunch_dist_zip} ${jlaunch_dist_name})
+else()
+  set(jlaunch_dist_pack ${CMAKE_COMMAND} -E tar cf ${jlaunch_dist_zip} --format=zip ${jlaunch_dist_name})
+endif()
+set(jlaunch_dist_pack ${CMAKE_COMMAND} -E chdir ${jlaunch_dist_stage} ${jlaunch_dist_pack})
+
+set(jlaunch_win32_exe ${JLAUNCH_WIN32_BUILD_DIR}/java.exe)
+set(jlaunch_win64_exe ${JLAUNCH_WIN64_BUILD_DIR}/java.exe)
+
+add_custom_target(dist
+  COMMAND ${CMAKE_COMMAND} --build ${JLAUNCH_WIN32_BUILD_DIR} --target java
+  COMMAND ${CMAKE_COMMAND} --build ${JLAUNCH_WIN64_BUILD_DIR} --target java
+  COMMAND ${jlaunch_size_check} ${jlaunch_win32_exe} --check
+  COMMAND ${jlaunch_size_check} ${jlaunch_win64_exe} --check
+  COMMAND ${jlaunch_size_check} $<TARGET_FILE:java> --check
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${jlaunch_dist_stage} ${jlaunch_dist_zip}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${jlaunch_dist_root}/win32 ${jlaunch_dist_root}/win64
+          ${jlaunch_dist_root}/posix
+  COMMAND ${CMAKE_COMMAND} -E copy ${jlaunch_win32_exe} ${jlaunch_dist_root}/win32/java.exe
+  COMMAND ${CMAKE_COMMAND} -E copy ${jlaunch_win64_exe} ${jlaunch_dist_root}/win64/java.exe
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:java> ${jlaunch_dist_root}/posix/java
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/docs/user-guide.md ${jlaunch_dist_root}/user-guide.md
+  COMMAND ${jlaunch_dist_pack}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${jlaunch_dist_stage}
+  COMMAND ${CMAKE_COMMAND} -E echo "dist: wrote ${jlaunch_dist_zip}"
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+  VERBATIM)
+add_dependencies(dist java)
