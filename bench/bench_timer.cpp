@@ -1,14 +1,16 @@
 // The benchmark's timing driver: runs two or more commands side by side,
 // alternating them round after round, and reports the wall time of each.
 //
-//   bench_timer [--rounds N] [--warmup W] <command file>...
+//   bench_timer [--rounds N] [--warmup W] [--max-seconds S] <command file>...
 //
 // A command file holds a label on its first line and then the command's
 // argument vector, one argument per line. Every round runs each command once;
 // the order rotates from round to round (AB, BA, AB, ... for two commands),
 // so that a slow drift of the machine weighs on all of them alike. The
 // children inherit the environment and get /dev/null as their three standard
-// streams. The first W rounds are not counted.
+// streams. The first W rounds are not counted. With --max-seconds, no new
+// round starts once the counted rounds have taken S seconds, so that a slow
+// case ends early with fewer rounds (at least three).
 //
 // Output, on stdout, one line per command, tab-separated:
 //   time <label> <median us> <first quartile us> <third quartile us> <min us> <median cpu us> <runs> <failures>
@@ -47,7 +49,7 @@ struct Command {
 
 [[noreturn]] void UsageError(const char* what, const char* detail) {
     std::fprintf(stderr, "bench_timer: %s%s\n", what, detail);
-    std::fprintf(stderr, "usage: bench_timer [--rounds N] [--warmup W] <command file>...\n");
+    std::fprintf(stderr, "usage: bench_timer [--rounds N] [--warmup W] [--max-seconds S] <command file>...\n");
     std::exit(2);
 }
 
@@ -132,9 +134,12 @@ double Quantile(std::vector<double> samples, double share) {
     return samples[below] * (1 - weight) + samples[above] * weight;
 }
 
-void RunRounds(std::vector<Command>* commands, int rounds, int warmup) {
+void RunRounds(std::vector<Command>* commands, int rounds, int warmup, double maxSeconds) {
     size_t count = commands->size();
+    double countingSince = 0;
     for (int round = 0; round < warmup + rounds; round++) {
+        if (round == warmup) countingSince = NowMicros();
+        if (maxSeconds > 0 && round >= warmup + 3 && NowMicros() - countingSince > maxSeconds * 1e6) break;
         for (size_t step = 0; step < count; step++) {
             Command& command = (*commands)[(static_cast<size_t>(round) + step) % count];
             RunOnce(&command, round >= warmup, round);
@@ -171,12 +176,15 @@ int PositiveCount(const char* text, int least) {
 int main(int argc, char** argv) {
     int rounds = 30;
     int warmup = 3;
+    int maxSeconds = 0;
     int at = 1;
     for (; at + 1 < argc && argv[at][0] == '-' && argv[at][1] == '-'; at += 2) {
         if (std::strcmp(argv[at], "--rounds") == 0) {
             rounds = PositiveCount(argv[at + 1], 1);
         } else if (std::strcmp(argv[at], "--warmup") == 0) {
             warmup = PositiveCount(argv[at + 1], 0);
+        } else if (std::strcmp(argv[at], "--max-seconds") == 0) {
+            maxSeconds = PositiveCount(argv[at + 1], 1);
         } else {
             UsageError("unknown option ", argv[at]);
         }
@@ -185,7 +193,7 @@ int main(int argc, char** argv) {
     std::vector<Command> commands;
     for (; at < argc; at++) commands.push_back(ReadCommand(argv[at]));
     for (Command& command : commands) PrepareVector(&command);
-    RunRounds(&commands, rounds, warmup);
+    RunRounds(&commands, rounds, warmup, maxSeconds);
     PrintResults(commands);
     for (const Command& command : commands) {
         if (command.failures > 0) return 1;

@@ -28,7 +28,8 @@
 #
 # Environment: BENCH_VM_ROUNDS (default 100) and BENCH_NATIVE_ROUNDS (default
 # 300) set the rounds of the two tables, BENCH_MEMORY_RUNS (default 5) the
-# /usr/bin/time runs per command, BENCH_JDK17 the JDK home (default
+# /usr/bin/time runs per command, BENCH_MAX_SECONDS (default 30) the time
+# after which a case starts no further round, BENCH_JDK17 the JDK home (default
 # /usr/lib/jvm/java-17-openjdk-amd64), BENCH_CASES a space-separated list of
 # case names to run (default all).
 set -euo pipefail
@@ -58,6 +59,7 @@ done
 vm_rounds=${BENCH_VM_ROUNDS:-100}
 native_rounds=${BENCH_NATIVE_ROUNDS:-300}
 memory_runs=${BENCH_MEMORY_RUNS:-5}
+max_seconds=${BENCH_MAX_SECONDS:-30}
 warmup=5
 if [[ $mode == smoke ]]; then
   vm_rounds=1 native_rounds=1 memory_runs=1 warmup=0
@@ -147,11 +149,11 @@ selected() { [[ -z ${BENCH_CASES:-} || " $BENCH_CASES " == *" $1 "* ]]; }
 
 # measure <rounds> <first command file> <second command file>: sets
 # measured to "first_median second_median paired_difference first_rss
-# second_rss" (us, us, us, kB, kB); counts failing runs in failures.
+# second_rss rounds" (us, us, us, kB, kB, count); counts failing runs in failures.
 measured=""
 measure() {
   local rounds=$1 first=$2 second=$3 output rss
-  if ! output=$("$timer" --rounds "$rounds" --warmup "$warmup" "$first" "$second"); then
+  if ! output=$("$timer" --rounds "$rounds" --warmup "$warmup" --max-seconds "$max_seconds" "$first" "$second"); then
     failures=$((failures + 1))
   fi
   if ! rss=$(peak_pair "$first" "$second"); then
@@ -159,10 +161,10 @@ measure() {
     rss="0 0"
   fi
   measured=$(awk -v rss="$rss" -F'\t' '
-    $1 == "time" && NR == 1 { first = $3 }
+    $1 == "time" && NR == 1 { first = $3; rounds = $8 }
     $1 == "time" && NR == 2 { second = $3 }
     $1 == "diff" { difference = $3 }
-    END { print first + 0, second + 0, difference + 0, rss }' <<< "$output")
+    END { print first + 0, second + 0, difference + 0, rss, rounds + 0 }' <<< "$output")
 }
 
 # --- Table 1: jlaunch against the floor on OpenJDK 17 ------------------------
@@ -284,27 +286,36 @@ own_case() {
 }
 
 # profile_case <name> <description> <command file>: callgrind's instruction
-# counts for one launch, split into the launcher's own code and the rest.
+# counts for one launch: the whole process, the part before main (mostly the
+# dynamic loader), the launch sequence, the launcher's costliest routines
+# (inclusive: what they call in the C library and the test double counts
+# too), and whether the trace timer was read.
 profile_case() {
-  local name=$1 description=$2 lines out=$work/callgrind.$1.out
+  local name=$1 description=$2 lines out=$work/callgrind.$1.out annotated
   mapfile -t lines < "$3"
-  valgrind --tool=callgrind --callgrind-out-file="$out" -- "${lines[@]:1}" </dev/null >/dev/null 2>&1 || {
+  if ! valgrind --tool=callgrind --callgrind-out-file="$out" -- "${lines[@]:1}" </dev/null >/dev/null 2>&1; then
     echo "run.sh: $name failed under callgrind" >&2
     failures=$((failures + 1))
     return 0
-  }
-  echo "== $name: $description"
-  callgrind_annotate --threshold=100 "$out" 2>/dev/null | awk '
-    /^-+$/ { next }
-    /PROGRAM TOTALS/ { print "   total instructions: " $1 }
-    / \/.*:/ && $1 ~ /^[0-9,]+$/ {
-      split($0, parts, " "); object = $0; sub(/^[^\/]*\//, "/", object); sub(/:.*/, "", object)
-      count = parts[1]; gsub(",", "", count); by_object[object] += count
+  fi
+  annotated=$(callgrind_annotate --inclusive=yes --threshold=100 "$out" 2>/dev/null)
+  local executable="[${lines[1]}]"
+  awk -v name="$name" -v description="$description" -v executable="$executable" '
+    function count(text) { gsub(",", "", text); return text + 0 }
+    /PROGRAM TOTALS/ { total = count($1) }
+    index($0, executable) && / main / { main = count($1) }
+    index($0, executable) && /RunLaunchSequence/ { launch = count($1) }
+    index($0, executable) && /ReadTimer/ { timer = count($1) }
+    index($0, executable) && $1 ~ /^[0-9,]+$/ && !/ main |below main|RunLaunchSequence/ && listed < 8 {
+      routine = $0; sub(/^ *[0-9,]+ *\([ 0-9.%]*\) *\?\?\?:/, "", routine); sub(/ \[.*$/, "", routine)
+      routines[++listed] = sprintf("      %12d  %s", count($1), routine)
     }
-    END { for (object in by_object) printf "   %14d  %s\n", by_object[object], object }' | sort -k1,1nr | head -8
-  echo "   launcher functions, inclusive instructions:"
-  callgrind_annotate --inclusive=yes --threshold=100 "$out" 2>/dev/null |
-    grep -E '\?\?\?:|/work/|jlaunch' | grep -vE 'main\.cpp|_start|__libc' | head -12 | sed 's/^/   /'
+    END {
+      printf "== %s: %s\n", name, description
+      printf "   instructions: %d in all, %d before main, %d in the launch sequence\n", total, total - main, launch
+      for (i = 1; i <= listed; i++) print routines[i]
+      printf "   trace timer read: %s\n", (timer > 0 ? "yes" : "no")
+    }' <<< "$annotated"
 }
 
 # A reference row: what linking the C++ runtime alone costs a program that
@@ -345,30 +356,30 @@ ms() { awk -v us="$1" 'BEGIN { printf "%.2f", us / 1000 }'; }
 mb() { awk -v kb="$1" 'BEGIN { printf "%.1f", kb / 1024 }'; }
 
 echo
-echo "jlaunch against the bare JNI floor, OpenJDK 17 ($vm_rounds alternating rounds, median wall time; peak RSS: median of $memory_runs runs)"
+echo "jlaunch against the bare JNI floor, OpenJDK 17 (alternating rounds, median wall time; peak RSS: median of $memory_runs runs)"
 echo
-echo "| case | jlaunch ms | floor ms | ratio | jlaunch - floor ms (paired) | jlaunch RSS MB | floor RSS MB | RSS diff MB |"
-echo "|---|---:|---:|---:|---:|---:|---:|---:|"
+echo "| case | rounds | jlaunch ms | floor ms | ratio | jlaunch - floor ms (paired) | jlaunch RSS MB | floor RSS MB | RSS diff MB |"
+echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|"
 for row in "${vm_rows[@]}"; do
   IFS='|' read -r name description values <<< "$row"
-  read -r first second difference first_rss second_rss <<< "$values"
+  read -r first second difference first_rss second_rss rounds <<< "$values"
   ratio=$(awk -v a="$first" -v b="$second" 'BEGIN { printf "%.3f", (b > 0 ? a / b : 0) }')
-  echo "| $description | $(ms "$first") | $(ms "$second") | $ratio | $(ms "$difference") | $(mb "$first_rss") | $(mb "$second_rss") | $(awk -v a="$first_rss" -v b="$second_rss" 'BEGIN { printf "%+.2f", (a - b) / 1024 }') |"
+  echo "| $description | $rounds | $(ms "$first") | $(ms "$second") | $ratio | $(ms "$difference") | $(mb "$first_rss") | $(mb "$second_rss") | $(awk -v a="$first_rss" -v b="$second_rss" 'BEGIN { printf "%+.2f", (a - b) / 1024 }') |"
 done
 
 echo
-echo "The launcher's own cost on the test-double VM, against a program that only starts and exits ($native_rounds alternating rounds)"
+echo "The launcher's own cost on the test-double VM, against a program that only starts and exits (alternating rounds, median wall time)"
 echo
-echo "| case | jlaunch ms | trivial ms | own cost ms (paired) | vs empty | growth us per item | jlaunch RSS MB | trivial RSS MB |"
-echo "|---|---:|---:|---:|---:|---:|---:|---:|"
+echo "| case | rounds | jlaunch ms | trivial ms | own cost ms (paired) | vs empty | growth us per item | jlaunch RSS MB | trivial RSS MB |"
+echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|"
 empty_cost=""
 for row in "${own_rows[@]}"; do
   IFS='|' read -r name size description values <<< "$row"
-  read -r first second difference first_rss second_rss <<< "$values"
+  read -r first second difference first_rss second_rss rounds <<< "$values"
   if [[ $name == empty ]]; then empty_cost=$difference; fi
   versus=$(awk -v c="$difference" -v e="$empty_cost" 'BEGIN { if (e == "" || e <= 0) print "-"; else printf "%+.1f%%", (c / e - 1) * 100 }')
   per_item=$(awk -v c="$difference" -v e="$empty_cost" -v n="$size" 'BEGIN { if (e == "" || n == 0) print "-"; else printf "%.3f", (c - e) / n }')
-  echo "| $description | $(ms "$first") | $(ms "$second") | $(ms "$difference") | $versus | $per_item | $(mb "$first_rss") | $(mb "$second_rss") |"
+  echo "| $description | $rounds | $(ms "$first") | $(ms "$second") | $(ms "$difference") | $versus | $per_item | $(mb "$first_rss") | $(mb "$second_rss") |"
 done
 
 if [[ $failures -gt 0 ]]; then
