@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "launcher/diagnostics.h"
 #include "packaging/jar_discovery.h"
 #include "platform/platform.h"
@@ -41,7 +43,8 @@ protected:
         traceEnabled = false;
         DescriptorRows.count = 0;
         dir = fs::temp_directory_path() /
-              ("jlaunch-vuze-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("jlaunch-vuze-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
