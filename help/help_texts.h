@@ -17,7 +17,8 @@ void PrintDescriptorHelp();
 void PrintAppendedJarHelp();
 
 /// Fills `path` with the Xusage.txt path beside the loaded VM library; false
-/// when it does not fit.
+/// when it does not fit (`path` then holds the library's directory) or when
+/// no library path is known (`path` then empty).
 bool ExtendedHelpPath(TextBuffer path);
 
 /// Option lines of the platform in the usage text: none.
