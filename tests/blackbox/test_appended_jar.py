@@ -8,6 +8,7 @@ more or one byte less, turns appended-JAR mode on.
 import os
 import re
 import subprocess
+import sys
 import zipfile
 from pathlib import Path
 
@@ -121,6 +122,45 @@ def test_launcher_and_jar_joined_run_the_jars_main_class(sandbox):
     _, exe = beside_jre(sandbox, append=(sandbox.fixtures / "hello.jar").read_bytes(), vm_library="real17")
     assert sandbox.run(exe, "a", "b c").out_err_status == ("Hello argc=2\narg[0]=a\narg[1]=b c\n", "", 0)
 
+
+
+# ---------------------------------------------------------------------------
+# The post-link step that writes the size in
+# ---------------------------------------------------------------------------
+
+PATCHER = Path(__file__).resolve().parents[2] / "cmake" / "patch_launcher_size.py"
+MARKER = b"jlaunch:size\xa5\x5a\xc3\x3c"
+
+
+def patch(path, *extra):
+    return subprocess.run([sys.executable, str(PATCHER), str(path), *extra], capture_output=True, text=True)
+
+
+@pytest.mark.posix_only
+def test_size_stamp_is_written_exactly_and_idempotently(sandbox):
+    image = sandbox.root / "image"
+    body = b"head" + MARKER + b"\0\0\0\0" + b"tail" * 1000
+    image.write_bytes(body)
+    assert patch(image, "--check").returncode == 1
+    for _ in range(2):
+        assert patch(image).returncode == 0
+        assert image.read_bytes() == body.replace(MARKER + b"\0\0\0\0", MARKER + len(body).to_bytes(4, "little"))
+    assert patch(image, "--check").returncode == 0
+
+
+@pytest.mark.posix_only
+@pytest.mark.parametrize("body, reason", [
+    (b"no marker here", "marker not found"),
+    (MARKER + b"\0\0\0\0" + MARKER + b"\0\0\0\0", "more than once"),
+    (b"xx" + MARKER + b"\0\0", "cut off"),
+])
+def test_size_stamp_refuses_a_file_without_exactly_one_stamp(sandbox, body, reason):
+    image = sandbox.root / "image"
+    image.write_bytes(body)
+    done = patch(image)
+    assert done.returncode == 1
+    assert reason in done.stderr
+    assert image.read_bytes() == body
 
 
 # ---------------------------------------------------------------------------
