@@ -8,9 +8,8 @@
 #include "options/known_vm_table.h"
 
 // The VM type that a table name stands for: the name without its leading
-// '-' (an empty name stands for the empty type). The result is a copy, so
-// that it outlives the table, which is released before the launch ends.
-static const char* TypeOfName(const char* name) { return FormatNewText("%s", name[0] != '\0' ? name + 1 : name); }
+// '-' (an empty name stands for the empty type).
+static const char* TypeOfName(const char* name) { return name[0] != '\0' ? name + 1 : name; }
 
 // The type of entry 0, the default VM, whatever its kind.
 static const char* DefaultVmType() { return TypeOfName(KnownVmTable.entries[0].name); }
@@ -117,11 +116,18 @@ static const char* ResolveSelectedEntry(VmChoice* choice, const char* environmen
     }
 }
 
-const char* SelectVmType(int* argumentCount, ArgumentVector* argumentVector) {
+// The type chosen, pointing into the table, the arguments or the environment.
+static const char* ChooseVmType(int* argumentCount, ArgumentVector* argumentVector) {
     const char* environmentType = std::getenv("JDK_ALTERNATE_VM");
     VmChoice choice = {environmentType, -1};
     ScanArguments(argumentCount, argumentVector, &choice);
     if (choice.candidate == nullptr) return DefaultVmType();
     if (choice.selected < 0) return choice.candidate;
     return ResolveSelectedEntry(&choice, environmentType);
+}
+
+const char* SelectVmType(int* argumentCount, ArgumentVector* argumentVector) {
+    // A copy, so that the type outlives the table, which is released before
+    // the launch ends.
+    return FormatNewText("%s", ChooseVmType(argumentCount, argumentVector));
 }
