@@ -158,6 +158,7 @@ void InsertJarSelfArguments(int* argumentCount, ArgumentVector* argumentVector) 
     const char* program = count > 0 ? arguments[0] : "";
     int rest = count > 1 ? count - 1 : 0;
 
+    // Sized for every argument given: there is no cap on their number.
     ArgumentVector rewritten =
         static_cast<ArgumentVector>(AllocOrDie(sizeof(const char*) * (rest + 4)));
     rewritten[0] = program;
