@@ -14,6 +14,7 @@ the same expected texts serve every target.
 import os
 import shutil
 import subprocess
+import time
 from dataclasses import dataclass
 from pathlib import Path
 
@@ -245,7 +246,8 @@ class Sandbox:
     def _wine_registry(self, command, check):
         if self.registry_prefix is None:
             raise RuntimeError("registry tests belong in test_registry.py, which has its own Wine prefix")
-        env = _wine_env(self.registry_prefix)
+        env = {**os.environ, **_wine_env(self.registry_prefix)}
+        _ensure_wineserver(self.registry_prefix)
         subprocess.run(["wine"] + command + [self.target.registry_view], env=env, check=check,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
@@ -257,6 +259,7 @@ class Sandbox:
         run_env.update(env or {})
         if self.target.is_windows:
             prefix = self.registry_prefix or (self.wine_root / "base")
+            _ensure_wineserver(prefix)
             run_env.update(_wine_env(prefix))
             command = ["wine", str(exe)] + list(args)
         else:
@@ -265,6 +268,28 @@ class Sandbox:
                               timeout=timeout)
         windows = self.target.is_windows
         return Result(_decode(done.stdout, windows), _decode(done.stderr, windows), done.returncode)
+
+
+_server_checked = {}
+
+
+def _ensure_wineserver(prefix):
+    """Starts the prefix's wineserver and Wine's own service processes quietly.
+
+    The first launch in a Wine session also starts the server and Wine's
+    service processes, which inherit that launch's output pipes and hold
+    them open for as long as they live, so the launch would seem to hang.
+    Started here first, with quiet streams, they serve every launch that
+    follows; a persistent server keeps them alive between launches.
+    """
+    now = time.monotonic()
+    if now - _server_checked.get(prefix, -1e9) < 30:
+        return
+    env = {**os.environ, **_wine_env(prefix)}
+    quiet = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    subprocess.run(["wineserver", "-p300"], env=env, check=False, **quiet)
+    subprocess.run(["wine", "cmd.exe", "/c", "exit"], env=env, check=False, timeout=300, **quiet)
+    _server_checked[prefix] = now
 
 
 def _wine_env(prefix):

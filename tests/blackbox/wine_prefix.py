@@ -24,8 +24,8 @@ def make_prefix(prefix):
         subprocess.run(["wineboot", "-i"], env=env, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         subprocess.run(["wineserver", "-w"], env=env, check=True)
-    # A persistent server: it outlives each launch and ends 120 s after the last.
-    subprocess.run(["wineserver", "-p120"], env=env, check=False)
+    # A persistent server: it outlives each launch and ends 300 s after the last.
+    subprocess.run(["wineserver", "-p300"], env=env, check=False)
     # The first 32-bit and 64-bit programs of a prefix pay for its set-up; pay it here.
     for shell in (r"C:\windows\syswow64\cmd.exe", r"C:\windows\system32\cmd.exe"):
         subprocess.run(["wine", shell, "/c", "exit"], env=env, check=False, timeout=300,
