@@ -4,10 +4,13 @@
 // class, calls its static main(String[]) and destroys the VM. Whatever the
 // launcher spends beyond this program is the launcher's own cost.
 //
-//   jni_floor [--now] <libjvm path> <class, with slashes> <option count> <option>... <argument>...
+//   jni_floor [--now] [--byte-strings] <libjvm path> <class, with slashes> <option count> <option>... <argument>...
 //
-// --now loads the library with RTLD_NOW | RTLD_GLOBAL, as the launcher does,
-// instead of the cheaper RTLD_LAZY; it is there to measure that difference.
+// Two switches make the floor do one thing as the launcher does it, to
+// measure what that choice costs: --now loads the library with RTLD_NOW |
+// RTLD_GLOBAL instead of the cheaper RTLD_LAZY; --byte-strings makes each
+// argument with the String(byte[]) constructor (decoding by the platform's
+// default charset) instead of NewStringUTF.
 // Exit status: 0 when main returned normally, 1 when it threw, 2 for a usage
 // error, 3 when the library or its entry point is missing, 4 when the VM
 // cannot be created, 5 when the class or its main is missing.
@@ -25,6 +28,7 @@ using CreateJavaVMFunction = jint(JNICALL*)(JavaVM**, void**, void*);
 // What the command line asks for.
 struct FloorRequest {
     int loadFlags;
+    bool byteStrings;
     const char* libraryPath;
     const char* mainClassName;
     int optionCount;
@@ -39,13 +43,21 @@ struct FloorRequest {
 }
 
 FloorRequest ParseRequest(int argc, char** argv) {
-    FloorRequest request = {RTLD_LAZY, nullptr, nullptr, 0, nullptr, 0, nullptr};
+    FloorRequest request = {RTLD_LAZY, false, nullptr, nullptr, 0, nullptr, 0, nullptr};
     int at = 1;
-    if (at < argc && std::strcmp(argv[at], "--now") == 0) {
-        request.loadFlags = RTLD_NOW | RTLD_GLOBAL;
-        at++;
+    for (; at < argc && std::strncmp(argv[at], "--", 2) == 0; at++) {
+        if (std::strcmp(argv[at], "--now") == 0) {
+            request.loadFlags = RTLD_NOW | RTLD_GLOBAL;
+        } else if (std::strcmp(argv[at], "--byte-strings") == 0) {
+            request.byteStrings = true;
+        } else {
+            Fail(2, "unknown switch ", argv[at]);
+        }
     }
-    if (argc - at < 3) Fail(2, "usage: jni_floor [--now] <libjvm> <class> <option count> <option>... <arg>...", nullptr);
+    if (argc - at < 3) {
+        Fail(2, "usage: jni_floor [--now] [--byte-strings] <libjvm> <class> <option count> <option>... <arg>...",
+             nullptr);
+    }
     request.libraryPath = argv[at];
     request.mainClassName = argv[at + 1];
     request.optionCount = std::atoi(argv[at + 2]);
@@ -83,12 +95,27 @@ JNIEnv* CreateVm(CreateJavaVMFunction createJavaVM, const FloorRequest& request,
     return env;
 }
 
+// A String from the text's bytes through String(byte[]).
+jstring NewStringFromBytes(JNIEnv* env, jclass stringClass, jmethodID fromBytes, const char* text) {
+    jsize length = static_cast<jsize>(std::strlen(text));
+    jbyteArray bytes = env->NewByteArray(length);
+    if (bytes == nullptr) return nullptr;
+    env->SetByteArrayRegion(bytes, 0, length, reinterpret_cast<const jbyte*>(text));
+    jstring result = static_cast<jstring>(env->NewObject(stringClass, fromBytes, bytes));
+    env->DeleteLocalRef(bytes);
+    return result;
+}
+
 jobjectArray MakeArguments(JNIEnv* env, const FloorRequest& request) {
     jclass stringClass = env->FindClass("java/lang/String");
     if (stringClass == nullptr) return nullptr;
+    jmethodID fromBytes = request.byteStrings ? env->GetMethodID(stringClass, "<init>", "([B)V") : nullptr;
+    if (request.byteStrings && fromBytes == nullptr) return nullptr;
     jobjectArray array = env->NewObjectArray(request.argumentCount, stringClass, nullptr);
     for (int i = 0; array != nullptr && i < request.argumentCount; i++) {
-        jstring element = env->NewStringUTF(request.argumentTexts[i]);
+        const char* text = request.argumentTexts[i];
+        jstring element = request.byteStrings ? NewStringFromBytes(env, stringClass, fromBytes, text)
+                                              : env->NewStringUTF(text);
         if (element == nullptr) return nullptr;
         env->SetObjectArrayElement(array, i, element);
         env->DeleteLocalRef(element);

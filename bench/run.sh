@@ -169,23 +169,25 @@ measure() {
 
 # --- Table 1: jlaunch against the floor on OpenJDK 17 ------------------------
 # floor_command <file> <main class> <launcher argument>...: the floor's
-# command, with the VM options that the launcher's trace lists for the same
-# arguments.
+# command, with the VM options and the application arguments that the
+# launcher's trace lists for the same launcher arguments.
 floor_command() {
   local file=$1 main_class=$2; shift 2
-  local trace options=()
+  local trace options=() arguments=() expected_options expected_arguments
   trace=$(_JAVA_LAUNCHER_DEBUG= "$jre17/bin/java" "$@" </dev/null 2>/dev/null) || {
     echo "run.sh: the launcher failed for: $*" >&2
     failures=$((failures + 1))
   }
   mapfile -t options < <(sed -n "s/^    option\[ *[0-9]*\] = '\(.*\)'\$/\1/p" <<< "$trace")
-  local expected
-  expected=$(sed -n 's/.*nOptions is \([0-9]*\).*/\1/p' <<< "$trace")
-  if [[ ${#options[@]} -eq 0 || "${#options[@]}" != "$expected" ]]; then
-    echo "run.sh: cannot read the launcher's VM options for: $*" >&2
+  mapfile -t arguments < <(sed -n "s/^    argv\[ *[0-9]*\] = '\(.*\)'\$/\1/p" <<< "$trace")
+  expected_options=$(sed -n 's/.*nOptions is \([0-9]*\).*/\1/p' <<< "$trace")
+  expected_arguments=$(sed -n "s/^Apps' argc is \([0-9]*\)\$/\1/p" <<< "$trace")
+  if [[ ${#options[@]} -eq 0 || "${#options[@]}" != "$expected_options" || "${#arguments[@]}" != "$expected_arguments" ]]; then
+    echo "run.sh: cannot read the launcher's VM options and arguments for: $*" >&2
     failures=$((failures + 1))
   fi
-  write_command "$file" floor "$floor" "$jre17/lib/server/libjvm.so" "$main_class" "${#options[@]}" "${options[@]}"
+  write_command "$file" floor "$floor" "$jre17/lib/server/libjvm.so" "$main_class" "${#options[@]}" "${options[@]}" \
+    "${arguments[@]}"
 }
 
 jre17=$work/jre17
@@ -211,7 +213,7 @@ if [[ $mode != profile ]]; then
   vm_case hundred-cp "100 classes from a JAR (-cp hundred.jar)" hundred/Main -cp "$hundred_jar" hundred.Main
   vm_case hundred-jar "100 classes from a JAR (-jar hundred.jar)" hundred/Main -jar "$hundred_jar"
   mapfile -t many_arguments < <(seq -f 'a%g' 0 9999)
-  vm_case args-10k "Hello with 10,000 arguments" BenchHello -cp "$classes" BenchHello "${many_arguments[@]}"
+  vm_case hello-args-10k "Hello with 10,000 arguments" BenchHello -cp "$classes" BenchHello "${many_arguments[@]}"
 fi
 
 # --- Table 2: the launcher's own cost on the test-double VM ------------------
