@@ -1,0 +1,182 @@
+"""The limits that need a registered JRE: the launcher's own path, and the
+registry's values at the edges of their 260-byte buffers.
+
+On POSIX the registry is the REGEDIT4 file that JLAUNCH_REGISTRY_FILE names;
+under Wine the keys are imported into the registry prefix (this module's
+name holds "registry" for that). docs/limits.md lists every limit; the
+registry's limits that test_registry.py shows (a JavaHome of 259 and 260
+bytes with its zero, a CurrentVersion and a MicroVersion of 260 bytes, a
+JavaHome without its zero) are not repeated here.
+"""
+import re
+
+import pytest
+
+STRING = "java/lang/String"
+DEBUG = {"_JAVA_LAUNCHER_DEBUG": "1"}
+JRE_KEY = "Software\\JavaSoft\\Java Runtime Environment"
+NO_JRE = "Error: could not find Java 2 Runtime Environment.\n"
+
+
+def ran_hello(*args):
+    """The test VM's whole output for Hello run with args and the default options."""
+    command = " ".join(["-Dsun.java.command=Hello"] + list(args))
+    text = ("testvm: JNI_CreateJavaVM version=0x00010002 ignoreUnrecognized=JNI_FALSE nOptions=2\n"
+            "testvm: option[0]=-Djava.class.path=.\n"
+            f"testvm: option[1]={command}\n"
+            f"testvm: FindClass {STRING}\ntestvm: FindClass Hello\n")
+    text += f"testvm: FindClass {STRING}\n" * (1 + len(args))
+    text += f"testvm: main Hello argc={len(args)}\n" + "".join(f"testvm: arg[{i}]={a}\n" for i, a in enumerate(args))
+    return text + "testvm: DetachCurrentThread\ntestvm: DestroyJavaVM\n"
+
+
+def not_found(target):
+    """The two lines that follow every failed registry lookup."""
+    marker = "java.dll" if target.is_windows else "libjava.so"
+    return f"Error: could not find {marker}\n" + NO_JRE
+
+
+def hex_bytes(text):
+    return ",".join(f"{b:02x}" for b in text.encode("latin-1"))
+
+
+def rel_of_length(sandbox, start, length, name):
+    """A path start/<padding>/name below the sandbox whose native text is exactly `length` long."""
+    sep = sandbox.target.sep
+    missing = length - len(sandbox.native(sandbox.root / start)) - len(sep + name)
+    assert missing == 0 or missing > 1, "no padding of that length"
+    parts = []
+    while missing > 0:
+        part = min(missing - 1, 100)  # a separator and up to 100 characters
+        if missing - 1 - part == 1:  # never leave a remainder too short for a separator and a name
+            part -= 1
+        parts.append("p" * part)
+        missing -= part + 1
+    rel = "/".join([start] + parts + [name])
+    assert len(sandbox.native(sandbox.root / rel)) == length
+    return rel
+
+
+def registered_jre(sandbox, **jre):
+    home = sandbox.make_jre("registered", **jre)
+    sandbox.set_registry({"CurrentVersion": "1.4", "1.4/JavaHome": sandbox.native(home)})
+    return home
+
+
+def text_of_length(sandbox, length):
+    """A home directory text of exactly `length` characters below the sandbox (it need not exist)."""
+    start = sandbox.native(sandbox.root) + sandbox.target.sep
+    return start + "h" * (length - len(start))
+
+
+def jvm_cfg_text(sandbox, home_text):
+    return home_text + sandbox.target.sep + sandbox.target.jvm_cfg_rel.replace("/", sandbox.target.sep)
+
+
+# ---------------------------------------------------------------------------
+# The launcher's own path: 259 characters in a 260-byte buffer
+# ---------------------------------------------------------------------------
+
+def install_launcher_of_length(sandbox, length):
+    suffix = sandbox.target.exe_suffix
+    rel = rel_of_length(sandbox, "deep", length, "app" + suffix)
+    exe = sandbox.install_launcher(rel[:len(rel) - len(suffix)])
+    assert len(sandbox.native(exe)) == length
+    return exe
+
+
+def test_launcher_path_of_259_characters_runs_normally(sandbox):
+    registered_jre(sandbox)
+    exe = install_launcher_of_length(sandbox, 259)
+    assert sandbox.run(exe, "Hello", "x").out_err_status == (ran_hello("x"), "", 0)
+
+
+@pytest.mark.parametrize("length", [260, 1200])
+def test_launcher_path_past_259_characters_runs_itself_as_a_jar(sandbox, target, length):
+    # The launcher cannot have its own path: no descriptor is looked for, and
+    # its size cannot be measured, which counts as an appended JAR. So it runs
+    # -jar <argv[0]> with the registered JRE, argv[0] passed on whole; this
+    # launcher carries no JAR, which the VM's reading of the manifest shows.
+    if target.name == "win64":
+        pytest.skip("64-bit Wine does not start a program whose path is longer than 259 characters")
+    registered_jre(sandbox)
+    exe = install_launcher_of_length(sandbox, length)
+    exe.with_suffix(".vuze").write_bytes(b"ignored\nHello\n")
+    argv0 = sandbox.native(exe)
+    result = sandbox.run(exe, "Hello", "x")
+    assert result.out_err_status == (
+        "testvm: JNI_CreateJavaVM version=0x00010002 ignoreUnrecognized=JNI_FALSE nOptions=3\n"
+        "testvm: option[0]=-Djava.class.path=.\n"
+        f"testvm: option[1]=-Djava.class.path={argv0}\n"
+        f"testvm: option[2]=-Dsun.java.command={argv0} Hello x\n"
+        f"testvm: FindClass java/util/jar/JarFile\ntestvm: FindClass {STRING}\n"
+        "testvm: DestroyJavaVM\n",
+        f"Failed to load Main-Class manifest attribute from\n{argv0}\n", 1)
+
+
+# ---------------------------------------------------------------------------
+# Values without their terminating zero, or with one inside
+# ---------------------------------------------------------------------------
+
+def test_current_version_without_its_terminating_zero_is_1_4(sandbox):
+    home = sandbox.make_jre("registered")
+    sandbox.set_registry({"CurrentVersion": ("hex(1)", hex_bytes("1.4")), "1.4/JavaHome": sandbox.native(home)})
+    exe = sandbox.install_launcher("app/bin/myapp")
+    assert sandbox.run(exe, "Hello").out_err_status == (ran_hello(), "", 0)
+
+
+def test_home_holding_a_zero_ends_there(sandbox):
+    home = sandbox.make_jre("registered")
+    data = hex_bytes(sandbox.native(home)) + ",00," + hex_bytes("junk") + ",00"
+    sandbox.set_registry({"CurrentVersion": "1.4", "1.4/JavaHome": ("hex(1)", data)})
+    exe = sandbox.install_launcher("app/bin/myapp")
+    assert sandbox.run(exe, "Hello").out_err_status == (ran_hello(), "", 0)
+
+
+@pytest.mark.parametrize("length", [258, 259, 260])
+def test_home_without_its_zero_at_the_limit(sandbox, target, length):
+    # The value's bytes are all the text. Accepted while the size that the
+    # registry reports is below 260: on POSIX that is the stored size; the
+    # Windows registry (Wine's, at least) counts a zero of its own for a
+    # string stored without one, so there 259 stored bytes are refused too.
+    home_text = text_of_length(sandbox, length)
+    sandbox.set_registry({"CurrentVersion": "1.4", "1.4/JavaHome": ("hex(1)", hex_bytes(home_text))})
+    exe = sandbox.install_launcher("app/bin/myapp")
+    reported_size = length + 1 if target.is_windows else length
+    if reported_size < 260:
+        # Accepted, and terminated by the launcher: the launch goes on to jvm.cfg below it.
+        expected = ("", f"Error: could not open `{jvm_cfg_text(sandbox, home_text)}'\n", 1)
+    else:
+        expected = ("", f"Failed reading value of registry key:\n\t{JRE_KEY}\\1.4\\JavaHome\n" + not_found(target), 2)
+    assert sandbox.run(exe, "Hello").out_err_status == expected
+
+
+# ---------------------------------------------------------------------------
+# The other two values at 259 bytes, their zero included: read whole
+# ---------------------------------------------------------------------------
+
+def test_current_version_of_259_bytes_is_read_and_refused_by_its_value(sandbox, target):
+    version = "1" * 258
+    home = sandbox.make_jre("registered")
+    sandbox.set_registry({"CurrentVersion": version, "1.4/JavaHome": sandbox.native(home)})
+    exe = sandbox.install_launcher("app/bin/myapp")
+    assert sandbox.run(exe, "Hello").out_err_status == (
+        "", f"Registry key '{JRE_KEY}\\CurrentVersion'\nhas value '{version}', but '1.4' is required.\n"
+        + not_found(target), 2)
+
+
+def test_micro_version_of_259_bytes_is_shown_whole(sandbox, target):
+    # No VM library: the launch ends right after the trace of the runtime's location.
+    home = sandbox.make_jre("registered", vm_library=None)
+    micro = "9" * 258
+    sandbox.set_registry({"CurrentVersion": "1.4", "1.4/JavaHome": sandbox.native(home), "1.4/MicroVersion": micro})
+    exe = sandbox.install_launcher("app/bin/myapp")
+    result = sandbox.run(exe, "Hello", env=DEBUG)
+    library = sandbox.native(home / target.vm_dir_rel("server") / target.vm_lib_name)
+    stdout = re.sub(r"^-?\d+ micro seconds", "N micro seconds", result.stdout, flags=re.M)
+    assert (stdout, result.stderr, result.status) == (
+        "----_JAVA_LAUNCHER_DEBUG----\n"
+        f"Version major.minor.micro = 1.4.{micro}\n"
+        f"JRE path is {sandbox.native(home)}\n"
+        "jvm.cfg[0] = ->-server<-\nN micro seconds to parse jvm.cfg\n",
+        f"Error: no `server' JVM at `{library}'.\n", 4)
