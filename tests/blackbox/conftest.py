@@ -232,11 +232,17 @@ class Sandbox:
         for key, entries in keys.items():
             lines += [f"[{key}]"] + entries + [""]
         lines += raw_lines or []
-        self.registry_file = self.root / "registry.reg"
-        self.registry_file.write_bytes(("\r\n".join(lines) + "\r\n").encode("latin-1"))
+        path = self.root / "registry.reg"
+        path.write_bytes(("\r\n".join(lines) + "\r\n").encode("latin-1"))
+        self.import_registry(path)
+
+    def import_registry(self, path):
+        """Makes a REGEDIT4 file the registry of the next runs (imported into Wine's view of the target)."""
         if self.target.is_windows:
             self._wine_registry(["reg", "delete", r"HKLM\Software\JavaSoft", "/f"], check=False)
-            self._wine_registry(["reg", "import", self.native(self.registry_file)], check=True)
+            self._wine_registry(["reg", "import", self.native(path)], check=True)
+        # Named for the POSIX runs; under Wine it makes the sandbox delete the keys afterwards.
+        self.registry_file = path
 
     def clear_registry(self):
         self.registry_file = None

@@ -67,14 +67,6 @@ def write_descriptor(exe, first_row):
     exe.with_suffix(".vuze").write_bytes(first_row.encode("latin-1") + b"\n")
 
 
-def import_registry_file(sandbox, path):
-    """Makes a registry file of the fixtures the registry of the next runs."""
-    if sandbox.target.is_windows:
-        sandbox.clear_registry()
-        sandbox._wine_registry(["reg", "import", sandbox.native(path)], check=True)
-    # Named for the POSIX runs; under Wine it makes the sandbox delete the keys afterwards.
-    sandbox.registry_file = path
-
 
 def hex_bytes(text):
     return ",".join(f"{b:02x}" for b in text.encode("latin-1"))
@@ -150,7 +142,7 @@ def test_no_jre_key_gives_three_lines_and_status_2(sandbox):
     path = sandbox.root / "other.reg"
     path.write_bytes(b"REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\JavaSoft\\Java Plug-in]\r\n"
                      b"\"JavaHome\"=\"C:\\\\jre\"\r\n")
-    import_registry_file(sandbox, path)
+    sandbox.import_registry(path)
     exe = app_launcher(sandbox)
     assert sandbox.run(exe, "Hello").out_err_status == (
         "", f"Error opening registry key '{JRE_KEY}'\n" + not_found(sandbox.target), 2)
@@ -243,7 +235,7 @@ def test_fixture_with_a_relative_home_written_with_a_backslash(sandbox):
     rel = "jres\\registered" if not sandbox.target.is_windows else "jres/registered"
     sandbox.make_jre(rel, vm_library=None)
     exe = app_launcher(sandbox)
-    import_registry_file(sandbox, FIXTURES / "javasoft_relative_home.reg")
+    sandbox.import_registry(FIXTURES / "javasoft_relative_home.reg")
     result = sandbox.run(exe, "Hello", env=DEBUG)
     assert (timings_fixed(result.stdout), result.stderr, result.status) == (
         trace_until_no_vm("jres\\registered", "Version major.minor.micro = 1.4.2\n"),
@@ -253,7 +245,7 @@ def test_fixture_with_a_relative_home_written_with_a_backslash(sandbox):
 def test_fixture_with_typed_values_and_an_unterminated_home(sandbox):
     sandbox.make_jre("registered", vm_library=None)
     exe = app_launcher(sandbox)
-    import_registry_file(sandbox, FIXTURES / "javasoft_typed_values.reg")
+    sandbox.import_registry(FIXTURES / "javasoft_typed_values.reg")
     result = sandbox.run(exe, "Hello", env=DEBUG)
     assert (timings_fixed(result.stdout), result.stderr, result.status) == (
         trace_until_no_vm("registered", "Warning: Can't read MicroVersion\nVersion major.minor.micro = 1.4.\n"),
