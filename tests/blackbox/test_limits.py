@@ -11,6 +11,9 @@ JRE are in test_registry_limits.py.
 Lengths are counted on the path as the launcher sees it (sandbox.native:
 Z:\\... under Wine).
 """
+import os
+import subprocess
+
 import pytest
 
 STRING = "java/lang/String"
@@ -143,6 +146,18 @@ def test_program_name_comes_from_an_argv0_of_any_length(sandbox):
     exe = sandbox.install_launcher("jre/bin/myapp")
     result = sandbox.run("./" * 600 + "myapp", "-fullversion", cwd=exe.parent)
     assert result.out_err_status == ("", 'myapp full version "1.4"\n', 0)
+
+
+@pytest.mark.posix_only
+def test_empty_argv0_gives_an_empty_program_name(sandbox):
+    # What a POSIX system hands a program started with no arguments at all.
+    sandbox.make_jre("jre")
+    exe = sandbox.install_launcher("jre/bin/myapp")
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("CLASSPATH", "JDK_ALTERNATE_VM", "_JAVA_LAUNCHER_DEBUG", "JLAUNCH_REGISTRY_FILE")}
+    done = subprocess.run(["", "-fullversion"], executable=str(exe), env=env, cwd=sandbox.root,
+                          capture_output=True, timeout=60)
+    assert (done.stdout, done.stderr, done.returncode) == (b"", b' full version "1.4"\n', 0)
 
 
 # ---------------------------------------------------------------------------
