@@ -14,42 +14,9 @@ from pathlib import Path
 
 import pytest
 
-STRING = "java/lang/String"
-JARFILE = "java/util/jar/JarFile"
+from testvm_lines import JARFILE, STRING, find, jar_options, ran, ran_jar
+
 MANIFEST = b"Manifest-Version: 1.0\nMain-Class: Hello\n"
-DETACH_DESTROY = "testvm: DetachCurrentThread\ntestvm: DestroyJavaVM\n"
-
-
-def created(*options):
-    lines = [f"testvm: JNI_CreateJavaVM version=0x00010002 ignoreUnrecognized=JNI_FALSE nOptions={len(options)}"]
-    lines += [f"testvm: option[{i}]={option}" for i, option in enumerate(options)]
-    return "\n".join(lines) + "\n"
-
-
-def find(*classes):
-    return "".join(f"testvm: FindClass {name}\n" for name in classes)
-
-
-def main_of(class_name, args):
-    text = find(STRING) + find(*[STRING] * len(args))
-    text += f"testvm: main {class_name} argc={len(args)}\n"
-    return text + "".join(f"testvm: arg[{i}]={arg}\n" for i, arg in enumerate(args))
-
-
-def jar_options(jar, args):
-    """The options of a launch with -jar <jar>: the default class path, the JAR's, the command."""
-    return created("-Djava.class.path=.", "-Djava.class.path=" + jar,
-                   " ".join(["-Dsun.java.command=" + jar] + list(args)))
-
-
-def ran_jar(jar, *args):
-    """The test VM's whole output when the JAR's Main-Class Hello runs with args."""
-    return jar_options(jar, args) + find(JARFILE, STRING, STRING, "Hello") + main_of("Hello", args) + DETACH_DESTROY
-
-
-def ran_class(class_name, *args):
-    options = created("-Djava.class.path=.", " ".join(["-Dsun.java.command=" + class_name] + list(args)))
-    return options + find(STRING, class_name) + main_of(class_name, args) + DETACH_DESTROY
 
 
 def beside_jre(sandbox, append=b"", **jre):
@@ -69,7 +36,7 @@ def shorten_by_one_byte(path):
 
 def test_launcher_as_built_runs_normally(sandbox):
     _, exe = beside_jre(sandbox)
-    assert sandbox.run(exe, "Hello", "a").out_err_status == (ran_class("Hello", "a"), "", 0)
+    assert sandbox.run(exe, "Hello", "a").out_err_status == (ran("Hello", "a"), "", 0)
 
 
 @pytest.mark.parametrize("change", ["one byte more", "one byte less"])
@@ -102,7 +69,7 @@ def test_appended_jar_takes_more_than_ninety_seven_arguments(sandbox):
 def test_descriptor_rows_skip_the_size_test(sandbox):
     home, exe = beside_jre(sandbox, append=MANIFEST)
     exe.with_suffix(".vuze").write_bytes(f"{sandbox.native(home)}\nHello\nrow\n".encode("latin-1"))
-    assert sandbox.run(exe, "a").out_err_status == (ran_class("Hello", "row", "a"), "", 0)
+    assert sandbox.run(exe, "a").out_err_status == (ran("Hello", "row", "a"), "", 0)
 
 
 @pytest.mark.parametrize("text", [b"", b"#only comments\n#here\n"], ids=["empty", "comments-only"])
@@ -198,4 +165,4 @@ def test_release_zip_carries_the_launchers_as_built(sandbox):
     exe.parent.mkdir(exist_ok=True)
     exe.write_bytes(files[top + "posix/java"])
     exe.chmod(0o755)
-    assert sandbox.run(exe, "Hello").out_err_status == (ran_class("Hello"), "", 0)
+    assert sandbox.run(exe, "Hello").out_err_status == (ran("Hello"), "", 0)

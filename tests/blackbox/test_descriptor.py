@@ -11,37 +11,11 @@ from pathlib import Path
 
 import pytest
 
-STRING = "java/lang/String"
+from testvm_lines import created, ran
+
 MANIFEST = b"Manifest-Version: 1.0\nMain-Class: Hello\n"
 DEBUG = {"_JAVA_LAUNCHER_DEBUG": "1"}
 TIMING = r"-?\d+ micro seconds to parse java\.cfg\n"
-
-
-def escaped(text):
-    """An argument as the test VM prints it: unprintable bytes as \\xHH."""
-    return "".join(c if 0x20 <= ord(c) < 0x7F else f"\\x{ord(c):02x}" for c in text)
-
-
-def created(*options):
-    lines = [f"testvm: JNI_CreateJavaVM version=0x00010002 ignoreUnrecognized=JNI_FALSE nOptions={len(options)}"]
-    lines += [f"testvm: option[{i}]={option}" for i, option in enumerate(options)]
-    return "\n".join(lines) + "\n"
-
-
-def find(*classes):
-    return "".join(f"testvm: FindClass {name}\n" for name in classes)
-
-
-def ran(class_name, *args, options=None):
-    """The test VM's whole output for a run of class_name's main with args."""
-    slashed = class_name.replace(".", "/")
-    if options is None:
-        options = ["-Djava.class.path=.", " ".join(["-Dsun.java.command=" + class_name] + list(args))]
-    text = created(*options) + find(STRING, slashed)
-    text += find(STRING) + find(*[STRING] * len(args))
-    text += f"testvm: main {slashed} argc={len(args)}\n"
-    text += "".join(f"testvm: arg[{i}]={escaped(arg)}\n" for i, arg in enumerate(args))
-    return text + "testvm: DetachCurrentThread\ntestvm: DestroyJavaVM\n"
 
 
 def app_tree(sandbox, launcher="app/bin/myapp", **jre):

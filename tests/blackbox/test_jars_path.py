@@ -11,25 +11,15 @@ import os
 
 import pytest
 
-STRING = "java/lang/String"
+from testvm_lines import command_property, ran
+
 CLASS_PATH_PREFIX = "testvm: option[1]=-Djava.class.path="
-
-
-def created(*options):
-    lines = [f"testvm: JNI_CreateJavaVM version=0x00010002 ignoreUnrecognized=JNI_FALSE nOptions={len(options)}"]
-    lines += [f"testvm: option[{i}]={option}" for i, option in enumerate(options)]
-    return "\n".join(lines) + "\n"
 
 
 def ran_hello(class_path, *args):
     """The test VM's whole output for -cp class_path Hello args."""
-    text = created("-Djava.class.path=.", "-Djava.class.path=" + class_path,
-                   " ".join(["-Dsun.java.command=Hello"] + list(args)))
-    text += "testvm: FindClass java/lang/String\ntestvm: FindClass Hello\n"
-    text += "testvm: FindClass java/lang/String\n" * (1 + len(args))
-    text += f"testvm: main Hello argc={len(args)}\n"
-    text += "".join(f"testvm: arg[{i}]={arg}\n" for i, arg in enumerate(args))
-    return text + "testvm: DetachCurrentThread\ntestvm: DestroyJavaVM\n"
+    return ran("Hello", *args, options=["-Djava.class.path=.", "-Djava.class.path=" + class_path,
+                                        command_property("Hello", args)])
 
 
 def app_with_jars_path(sandbox, launcher="app/bin/myapp", extra_rows=""):

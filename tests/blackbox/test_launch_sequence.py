@@ -5,6 +5,8 @@ run on POSIX against OpenJDK 17.
 """
 import pytest
 
+from testvm_lines import DESTROY, created, find, ran
+
 
 def launch_tree(sandbox, **jre):
     """A JRE with the launcher in its bin directory, so no descriptor or registry is needed."""
@@ -13,44 +15,16 @@ def launch_tree(sandbox, **jre):
     return home, exe
 
 
-def created(*options):
-    lines = [f"testvm: JNI_CreateJavaVM version=0x00010002 ignoreUnrecognized=JNI_FALSE nOptions={len(options)}"]
-    lines += [f"testvm: option[{i}]={option}" for i, option in enumerate(options)]
-    return "\n".join(lines) + "\n"
-
-
-def find(*classes):
-    return "".join(f"testvm: FindClass {name}\n" for name in classes)
-
-
-STRING = "java/lang/String"
-DESTROY = "testvm: DestroyJavaVM\n"
-
-
-def ran_main(name, *args):
-    """FindClass lines of the String array and its elements, then main's own output."""
-    text = find(STRING) + find(*[STRING] * len(args))
-    text += f"testvm: main {name} argc={len(args)}\n"
-    text += "".join(f"testvm: arg[{i}]={arg}\n" for i, arg in enumerate(args))
-    return text
-
-
 def test_main_runs_with_its_arguments_and_exits_0(sandbox):
     _, exe = launch_tree(sandbox)
     result = sandbox.run(exe, "Hello", "a", "b c")
-    assert result.out_err_status == (
-        created("-Djava.class.path=.", "-Dsun.java.command=Hello a b c")
-        + find(STRING, "Hello") + ran_main("Hello", "a", "b c")
-        + "testvm: DetachCurrentThread\n" + DESTROY, "", 0)
+    assert result.out_err_status == (ran("Hello", "a", "b c"), "", 0)
 
 
 def test_dotted_class_name_loads_the_slashed_class(sandbox):
     _, exe = launch_tree(sandbox)
     result = sandbox.run(exe, "app.Main")
-    assert result.out_err_status == (
-        created("-Djava.class.path=.", "-Dsun.java.command=app.Main")
-        + find(STRING, "app/Main") + ran_main("app/Main")
-        + "testvm: DetachCurrentThread\n" + DESTROY, "", 0)
+    assert result.out_err_status == (ran("app.Main"), "", 0)
 
 
 def test_classpath_variable_gives_the_first_option(sandbox):

@@ -5,7 +5,8 @@ compared as the VM receives them; two cases run the real OpenJDK 17 VM.
 """
 import pytest
 
-STRING = "java/lang/String"
+from testvm_lines import command_property, created, ran
+
 
 
 def launch_tree(sandbox, **jre):
@@ -15,22 +16,10 @@ def launch_tree(sandbox, **jre):
     return home, exe
 
 
-def created(options):
-    return (f"testvm: JNI_CreateJavaVM version=0x00010002 ignoreUnrecognized=JNI_FALSE nOptions={len(options)}\n"
-            + "".join(f"testvm: option[{i}]={option}\n" for i, option in enumerate(options)))
-
-
 def class_run(name, options, args=()):
     """The test VM's whole output for class `name` run with these options (the
     default class path first, the command record last) and arguments."""
-    slashed = name.replace(".", "/")
-    command = " ".join((f"-Dsun.java.command={name}",) + tuple(args))
-    text = created(["-Djava.class.path=."] + list(options) + [command])
-    text += f"testvm: FindClass {STRING}\ntestvm: FindClass {slashed}\n"
-    text += f"testvm: FindClass {STRING}\n" + f"testvm: FindClass {STRING}\n" * len(args)
-    text += f"testvm: main {slashed} argc={len(args)}\n"
-    text += "".join(f"testvm: arg[{i}]={arg}\n" for i, arg in enumerate(args))
-    return text + "testvm: DetachCurrentThread\ntestvm: DestroyJavaVM\n"
+    return ran(name, *args, options=["-Djava.class.path=."] + list(options) + [command_property(name, args)])
 
 
 def retired(option):
@@ -68,7 +57,7 @@ def test_jar_mode_takes_the_first_non_option_as_the_jar(sandbox, target):
     result = sandbox.run(exe, "-jar", "-Dk=v", "app.jar", "-jar", "z")
     assert result.status == 0
     assert result.stderr == ""
-    assert result.stdout.startswith(created(["-Djava.class.path=.", "-Dk=v", "-Djava.class.path=app.jar",
+    assert result.stdout.startswith(created(*["-Djava.class.path=.", "-Dk=v", "-Djava.class.path=app.jar",
                                              "-Dsun.java.command=app.jar -jar z"]))
     assert "testvm: main Hello argc=2\ntestvm: arg[0]=-jar\ntestvm: arg[1]=z\n" in result.stdout
 
@@ -83,7 +72,7 @@ def test_unrecognised_option_is_judged_by_the_vm(sandbox):
     _, exe = launch_tree(sandbox)
     result = sandbox.run(exe, "-Xbogus-option", "Hello")
     assert result.status == 1
-    assert result.stdout.startswith(created(["-Djava.class.path=.", "-Xbogus-option",
+    assert result.stdout.startswith(created(*["-Djava.class.path=.", "-Xbogus-option",
                                              "-Dsun.java.command=Hello"]))
     assert result.stderr.endswith("Could not create the Java virtual machine.\n")
 
@@ -98,7 +87,7 @@ def test_no_class_and_no_jar_ends_with_usage_status_1(sandbox, args, options):
     _, exe = launch_tree(sandbox)
     usage = sandbox.run(exe, "-help").stdout  # compared line by line in test_help.py
     result = sandbox.run(exe, *args)
-    assert result.out_err_status == (created(["-Djava.class.path=."] + options) + usage
+    assert result.out_err_status == (created(*["-Djava.class.path=."] + options) + usage
                                      + "testvm: DestroyJavaVM\n", "", 1)
 
 

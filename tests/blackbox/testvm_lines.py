@@ -1,0 +1,61 @@
+"""What the test-double VM prints, built from what a launch should hand it.
+
+The double reports every call it receives on standard output, one line each,
+beginning "testvm: ". These builders give the exact text for the usual
+sequences, so that a test states its expectation in a line or two.
+"""
+
+STRING = "java/lang/String"
+JARFILE = "java/util/jar/JarFile"
+DESTROY = "testvm: DestroyJavaVM\n"
+DETACH_DESTROY = "testvm: DetachCurrentThread\n" + DESTROY
+
+
+def escaped(text):
+    """An argument as the double prints it: bytes outside printable ASCII as \\xHH."""
+    return "".join(c if 0x20 <= ord(c) < 0x7F else f"\\x{ord(c):02x}" for c in text)
+
+
+def created(*options):
+    """The creation of the VM with these option strings, in order."""
+    lines = [f"testvm: JNI_CreateJavaVM version=0x00010002 ignoreUnrecognized=JNI_FALSE nOptions={len(options)}"]
+    lines += [f"testvm: option[{i}]={option}" for i, option in enumerate(options)]
+    return "\n".join(lines) + "\n"
+
+
+def find(*classes):
+    """FindClass of each of these classes, in order."""
+    return "".join(f"testvm: FindClass {name}\n" for name in classes)
+
+
+def main_of(class_name, args):
+    """The String array of the arguments being made, then main's own report."""
+    text = find(STRING) + find(*[STRING] * len(args))
+    text += f"testvm: main {class_name} argc={len(args)}\n"
+    return text + "".join(f"testvm: arg[{i}]={escaped(arg)}\n" for i, arg in enumerate(args))
+
+
+def command_property(subject, args):
+    return " ".join(["-Dsun.java.command=" + subject] + list(args))
+
+
+def ran(class_name, *args, options=None):
+    """The whole output of a launch that runs class_name's main with args and ends well.
+
+    options defaults to those of a plain launch: the default class path and
+    the command property.
+    """
+    slashed = class_name.replace(".", "/")
+    if options is None:
+        options = ["-Djava.class.path=.", command_property(class_name, args)]
+    return created(*options) + find(STRING, slashed) + main_of(slashed, args) + DETACH_DESTROY
+
+
+def jar_options(jar, args):
+    """The creation for -jar <jar>: the default class path, the JAR's, the command property."""
+    return created("-Djava.class.path=.", "-Djava.class.path=" + jar, command_property(jar, args))
+
+
+def ran_jar(jar, *args, main_class="Hello"):
+    """The whole output of a launch of -jar <jar> whose Main-Class runs with args."""
+    return jar_options(jar, args) + find(JARFILE, STRING, STRING, main_class) + main_of(main_class, args) + DETACH_DESTROY
