@@ -1,7 +1,7 @@
 // The benchmark's timing driver: runs two or more commands side by side,
 // alternating them round after round, and reports the wall time of each.
 //
-//   bench_timer [--rounds N] [--warmup W] [--max-seconds S] <command file>...
+//   bench_timer [--rounds N] [--warmup W] [--max-seconds S] [--raw FILE] <command file>...
 //
 // A command file holds a label on its first line and then the command's
 // argument vector, one argument per line. Every round runs each command once;
@@ -10,7 +10,9 @@
 // children inherit the environment and get /dev/null as their three standard
 // streams. The first W rounds are not counted. With --max-seconds, no new
 // round starts once the counted rounds have taken S seconds, so that a slow
-// case ends early with fewer rounds (at least three).
+// case ends early with fewer rounds (at least three). With --raw, FILE gets
+// one line per counted round: the wall times in us of the commands, in the
+// order of their files, so that any per-round contrast can be computed.
 //
 // Output, on stdout, one line per command, tab-separated:
 //   time <label> <median us> <first quartile us> <third quartile us> <min us> <median cpu us> <runs> <failures>
@@ -49,7 +51,7 @@ struct Command {
 
 [[noreturn]] void UsageError(const char* what, const char* detail) {
     std::fprintf(stderr, "bench_timer: %s%s\n", what, detail);
-    std::fprintf(stderr, "usage: bench_timer [--rounds N] [--warmup W] [--max-seconds S] <command file>...\n");
+    std::fprintf(stderr, "usage: bench_timer [--rounds N] [--warmup W] [--max-seconds S] [--raw FILE] <command file>...\n");
     std::exit(2);
 }
 
@@ -164,6 +166,19 @@ void PrintResults(const std::vector<Command>& commands) {
     }
 }
 
+// One line per counted round: the commands' wall times in their order.
+void WriteRawRounds(const std::vector<Command>& commands, const char* path) {
+    FILE* file = std::fopen(path, "w");
+    if (file == nullptr) UsageError("cannot write ", path);
+    for (size_t run = 0; run < commands[0].wallMicros.size(); run++) {
+        for (size_t index = 0; index < commands.size(); index++) {
+            std::fprintf(file, "%s%.1f", index > 0 ? "\t" : "", commands[index].wallMicros[run]);
+        }
+        std::fprintf(file, "\n");
+    }
+    std::fclose(file);
+}
+
 int PositiveCount(const char* text, int least) {
     char* end = nullptr;
     long value = std::strtol(text, &end, 10);
@@ -177,6 +192,7 @@ int main(int argc, char** argv) {
     int rounds = 30;
     int warmup = 3;
     int maxSeconds = 0;
+    const char* rawPath = nullptr;
     int at = 1;
     for (; at + 1 < argc && argv[at][0] == '-' && argv[at][1] == '-'; at += 2) {
         if (std::strcmp(argv[at], "--rounds") == 0) {
@@ -185,6 +201,8 @@ int main(int argc, char** argv) {
             warmup = PositiveCount(argv[at + 1], 0);
         } else if (std::strcmp(argv[at], "--max-seconds") == 0) {
             maxSeconds = PositiveCount(argv[at + 1], 1);
+        } else if (std::strcmp(argv[at], "--raw") == 0) {
+            rawPath = argv[at + 1];
         } else {
             UsageError("unknown option ", argv[at]);
         }
@@ -195,6 +213,7 @@ int main(int argc, char** argv) {
     for (Command& command : commands) PrepareVector(&command);
     RunRounds(&commands, rounds, warmup, maxSeconds);
     PrintResults(commands);
+    if (rawPath != nullptr) WriteRawRounds(commands, rawPath);
     for (const Command& command : commands) {
         if (command.failures > 0) return 1;
     }

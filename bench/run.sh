@@ -9,8 +9,8 @@
 #
 #  1. jlaunch against the floor, on the real OpenJDK 17 VM: the floor is
 #     jni_floor, a bare JNI embedding that creates the VM with the very options
-#     the launcher passes (read from the launcher's own trace) and calls the
-#     same main. Median wall time of each, their ratio, the median of the
+#     the launcher passes and calls the same main with the same arguments
+#     (both read from the launcher's own trace). Median wall time of each, their ratio, the median of the
 #     per-round differences, and the peak memory of each.
 #  2. The launcher's own cost, on the test-double VM (which returns at once),
 #     against trivial_exit, a program that only starts and exits, run with
@@ -27,7 +27,7 @@
 #           table 2 and prints where its instructions go.
 #
 # Environment: BENCH_VM_ROUNDS (default 100) and BENCH_NATIVE_ROUNDS (default
-# 300) set the rounds of the two tables, BENCH_MEMORY_RUNS (default 5) the
+# 400) set the rounds of the two tables, BENCH_MEMORY_RUNS (default 5) the
 # /usr/bin/time runs per command, BENCH_MAX_SECONDS (default 30) the time
 # after which a case starts no further round, BENCH_JDK17 the JDK home (default
 # /usr/lib/jvm/java-17-openjdk-amd64), BENCH_CASES a space-separated list of
@@ -57,7 +57,7 @@ for needed in "$launcher" "$testvm" "$real_vm"; do
 done
 
 vm_rounds=${BENCH_VM_ROUNDS:-100}
-native_rounds=${BENCH_NATIVE_ROUNDS:-300}
+native_rounds=${BENCH_NATIVE_ROUNDS:-400}
 memory_runs=${BENCH_MEMORY_RUNS:-5}
 max_seconds=${BENCH_MAX_SECONDS:-30}
 warmup=5
@@ -147,24 +147,31 @@ peak_pair() {
 failures=0
 selected() { [[ -z ${BENCH_CASES:-} || " $BENCH_CASES " == *" $1 "* ]]; }
 
-# measure <rounds> <first command file> <second command file>: sets
-# measured to "first_median second_median paired_difference first_rss
-# second_rss rounds" (us, us, us, kB, kB, count); counts failing runs in failures.
-measured=""
+# measure <rounds> <command file>...: runs the commands side by side. Sets
+# medians (each command's median wall time, us), rounds_done, and rss (the
+# peak memory of the first two commands, "kB kB"); keeps the per-round times
+# in $raw for contrast; counts failing runs in failures.
+raw=$work/raw.tsv
+medians=()
+rounds_done=0
+rss="0 0"
 measure() {
-  local rounds=$1 first=$2 second=$3 output rss
-  if ! output=$("$timer" --rounds "$rounds" --warmup "$warmup" --max-seconds "$max_seconds" "$first" "$second"); then
+  local rounds=$1 output; shift
+  if ! output=$("$timer" --rounds "$rounds" --warmup "$warmup" --max-seconds "$max_seconds" --raw "$raw" "$@"); then
     failures=$((failures + 1))
   fi
-  if ! rss=$(peak_pair "$first" "$second"); then
+  mapfile -t medians < <(awk -F'\t' '$1 == "time" { print $3 }' <<< "$output")
+  rounds_done=$(awk -F'\t' '$1 == "time" { print $8; exit }' <<< "$output")
+  if ! rss=$(peak_pair "$1" "$2"); then
     failures=$((failures + 1))
     rss="0 0"
   fi
-  measured=$(awk -v rss="$rss" -F'\t' '
-    $1 == "time" && NR == 1 { first = $3; rounds = $8 }
-    $1 == "time" && NR == 2 { second = $3 }
-    $1 == "diff" { difference = $3 }
-    END { print first + 0, second + 0, difference + 0, rss, rounds + 0 }' <<< "$output")
+}
+
+# contrast <awk expression over $1, $2, ...>: the median over the rounds of
+# the last measure of that per-round expression of the commands' times (us).
+contrast() {
+  awk -F'\t' "{ print $1 }" "$raw" | median
 }
 
 # --- Table 1: jlaunch against the floor on OpenJDK 17 ------------------------
@@ -205,7 +212,7 @@ vm_case() {
   floor_command "$floor_file" "$main_class" "$@"
   echo "measuring $name ..." >&2
   measure "$vm_rounds" "$jlaunch_file" "$floor_file"
-  vm_rows+=("$name|$description|$measured")
+  vm_rows+=("$name|$description|${medians[0]} ${medians[1]} $(contrast '$1 - $2') $rss $rounds_done")
 }
 
 if [[ $mode != profile ]]; then
@@ -248,10 +255,11 @@ print("\n".join(lines))
 EOF
 }
 
-# own_case <name> <size> <description> <setup: files=N | descriptor=yes|no | cfg=N | args=N>...
-own_case() {
-  local name=$1 size=$2 description=$3; shift 3
-  selected "$name" || return 0
+# prepare_own <name> <setup: files=N | descriptor=yes|no | cfg=N | args=N>...:
+# the runtime tree of a case and its two command files, <name>.jlaunch and
+# <name>.trivial (the do-nothing program with the same arguments).
+prepare_own() {
+  local name=$1; shift
   local home=$own_root/$name files=0 descriptor="" cfg="" argument_count=0 setting
   for setting in "$@"; do
     case $setting in
@@ -271,20 +279,37 @@ own_case() {
     if [[ -n $cfg ]]; then jvm_cfg_lines "$cfg" > "$home/lib/jvm.cfg"; fi
     echo "$recipe" > "$home/recipe"
   fi
-  local arguments=()
+  local arguments=() index
   if [[ -z $descriptor ]]; then arguments=(-cp . Hello); fi
-  local index
   for ((index = 0; index < argument_count; index++)); do arguments+=("a$index"); done
-  local jlaunch_file=$work/commands/$name.jlaunch trivial_file=$work/commands/$name.trivial
-  write_command "$jlaunch_file" jlaunch "$home/bin/java" "${arguments[@]}"
-  write_command "$trivial_file" trivial "$trivial" "${arguments[@]}"
+  write_command "$work/commands/$name.jlaunch" jlaunch "$home/bin/java" "${arguments[@]}"
+  write_command "$work/commands/$name.trivial" trivial "$trivial" "${arguments[@]}"
+}
+
+# own_case <name> <size> <description> <setup>...: one row of table 2. Every
+# case but the empty one runs side by side with the empty case, so that what
+# it adds is a per-round contrast too: (case - its trivial run) - (empty -
+# its trivial run).
+own_case() {
+  local name=$1 size=$2 description=$3; shift 3
+  selected "$name" || return 0
+  prepare_own "$name" "$@"
+  local files=("$work/commands/$name.jlaunch" "$work/commands/$name.trivial")
   if [[ $mode == profile ]]; then
-    profile_case "$name" "$description" "$jlaunch_file"
+    profile_case "$name" "$description" "${files[0]}"
     return 0
   fi
   echo "measuring $name ..." >&2
-  measure "$native_rounds" "$jlaunch_file" "$trivial_file"
-  own_rows+=("$name|$size|$description|$measured")
+  if [[ $name == empty ]]; then
+    measure "$native_rounds" "${files[@]}"
+    local own
+    own=$(contrast '$1 - $2')
+    own_rows+=("$name|$size|$description|${medians[0]} ${medians[1]} $own 0 $own $rss $rounds_done")
+    return 0
+  fi
+  measure "$native_rounds" "${files[@]}" "$work/commands/empty.jlaunch" "$work/commands/empty.trivial"
+  own_rows+=("$name|$size|$description|${medians[0]} ${medians[1]} $(contrast '$1 - $2') \
+$(contrast '($1 - $2) - ($3 - $4)') $(contrast '$3 - $4') $rss $rounds_done")
 }
 
 # profile_case <name> <description> <command file>: callgrind's instruction
@@ -331,9 +356,13 @@ reference_row() {
   write_command "$work/commands/reference.trivial" trivial "$trivial"
   echo "measuring reference ..." >&2
   measure "$native_rounds" "$file" "$work/commands/reference.trivial"
-  own_rows+=("reference|0|(reference) the trivial program linked with libstdc++, libm, libgcc_s like the launcher|$measured")
+  local own
+  own=$(contrast '$1 - $2')
+  own_rows+=("reference|0|(reference) the trivial program linked with libstdc++, libm, libgcc_s like the launcher|\
+${medians[0]} ${medians[1]} $own - - $rss $rounds_done")
 }
 reference_row
+prepare_own empty
 own_case empty 0 "empty application directory"
 own_case files-1k 1000 "1,000 files beside the executable (50 JARs)" files=1000
 own_case files-10k 10000 "10,000 files beside the executable (500 JARs)" files=10000
@@ -372,17 +401,20 @@ done
 echo
 echo "The launcher's own cost on the test-double VM, against a program that only starts and exits (alternating rounds, median wall time)"
 echo
-echo "| case | rounds | jlaunch ms | trivial ms | own cost ms (paired) | vs empty | growth us per item | jlaunch RSS MB | trivial RSS MB |"
-echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|"
-empty_cost=""
+echo "| case | rounds | jlaunch ms | trivial ms | own cost ms | added to the empty case ms | vs empty | added us per item | jlaunch RSS MB | trivial RSS MB |"
+echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 for row in "${own_rows[@]}"; do
   IFS='|' read -r name size description values <<< "$row"
-  read -r first second difference first_rss second_rss rounds <<< "$values"
-  if [[ $name == empty ]]; then empty_cost=$difference; fi
-  versus=$(awk -v c="$difference" -v e="$empty_cost" 'BEGIN { if (e == "" || e <= 0) print "-"; else printf "%+.1f%%", (c / e - 1) * 100 }')
-  per_item=$(awk -v c="$difference" -v e="$empty_cost" -v n="$size" 'BEGIN { if (e == "" || n == 0) print "-"; else printf "%.3f", (c - e) / n }')
-  echo "| $description | $rounds | $(ms "$first") | $(ms "$second") | $(ms "$difference") | $versus | $per_item | $(mb "$first_rss") | $(mb "$second_rss") |"
+  read -r first second own added base first_rss second_rss rounds <<< "$values"
+  added_ms=- versus=- per_item=-
+  if [[ $added != - && $name != empty ]]; then
+    added_ms=$(awk -v a="$added" 'BEGIN { printf "%+.3f", a / 1000 }')
+    versus=$(awk -v a="$added" -v b="$base" 'BEGIN { if (b <= 0) print "-"; else printf "%+.1f%%", a / b * 100 }')
+    per_item=$(awk -v a="$added" -v n="$size" 'BEGIN { if (n == 0) print "-"; else printf "%.3f", a / n }')
+  fi
+  echo "| $description | $rounds | $(ms "$first") | $(ms "$second") | $(ms "$own") | $added_ms | $versus | $per_item | $(mb "$first_rss") | $(mb "$second_rss") |"
 done
+echo
 
 if [[ $failures -gt 0 ]]; then
   echo "run.sh: $failures measurement(s) had failing runs" >&2
