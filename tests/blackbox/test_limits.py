@@ -16,7 +16,8 @@ import subprocess
 
 import pytest
 
-STRING = "java/lang/String"
+from testvm_lines import command_property, ran as ran_with_options
+
 JRE_KEY = "Software\\JavaSoft\\Java Runtime Environment"
 NO_JRE = "Error: could not find Java 2 Runtime Environment.\n"
 # The locale of the runs that pass non-ASCII texts: Wine's ANSI code page is
@@ -24,26 +25,10 @@ NO_JRE = "Error: could not find Java 2 Runtime Environment.\n"
 UTF8_LOCALE = {"LC_ALL": "C.UTF-8"}
 
 
-def escaped(text):
-    """An argument as the test VM prints it: unprintable bytes and those from 0x80 as \\xHH."""
-    return "".join(c if 0x20 <= ord(c) < 0x7F else f"\\x{ord(c):02x}" for c in text)
-
-
-def created(*options):
-    lines = [f"testvm: JNI_CreateJavaVM version=0x00010002 ignoreUnrecognized=JNI_FALSE nOptions={len(options)}"]
-    lines += [f"testvm: option[{i}]={option}" for i, option in enumerate(options)]
-    return "\n".join(lines) + "\n"
-
-
 def ran(class_name, *args, options=("-Djava.class.path=.",)):
-    """The test VM's whole output for a run of class_name's main with args (texts as latin-1)."""
-    command = " ".join(["-Dsun.java.command=" + class_name] + list(args))
-    text = created(*options, command)
-    text += f"testvm: FindClass {STRING}\ntestvm: FindClass {class_name}\n"
-    text += f"testvm: FindClass {STRING}\n" * (1 + len(args))
-    text += f"testvm: main {class_name} argc={len(args)}\n"
-    text += "".join(f"testvm: arg[{i}]={escaped(arg)}\n" for i, arg in enumerate(args))
-    return text + "testvm: DetachCurrentThread\ntestvm: DestroyJavaVM\n"
+    """The test VM's whole output for a run of class_name's main with args (texts as latin-1),
+    with these VM options before the command property."""
+    return ran_with_options(class_name, *args, options=[*options, command_property(class_name, args)])
 
 
 def no_registered_jre(target):

@@ -12,22 +12,11 @@ import re
 
 import pytest
 
-STRING = "java/lang/String"
+from testvm_lines import DESTROY, JARFILE, STRING, find, jar_options, ran
+
 DEBUG = {"_JAVA_LAUNCHER_DEBUG": "1"}
 JRE_KEY = "Software\\JavaSoft\\Java Runtime Environment"
 NO_JRE = "Error: could not find Java 2 Runtime Environment.\n"
-
-
-def ran_hello(*args):
-    """The test VM's whole output for Hello run with args and the default options."""
-    command = " ".join(["-Dsun.java.command=Hello"] + list(args))
-    text = ("testvm: JNI_CreateJavaVM version=0x00010002 ignoreUnrecognized=JNI_FALSE nOptions=2\n"
-            "testvm: option[0]=-Djava.class.path=.\n"
-            f"testvm: option[1]={command}\n"
-            f"testvm: FindClass {STRING}\ntestvm: FindClass Hello\n")
-    text += f"testvm: FindClass {STRING}\n" * (1 + len(args))
-    text += f"testvm: main Hello argc={len(args)}\n" + "".join(f"testvm: arg[{i}]={a}\n" for i, a in enumerate(args))
-    return text + "testvm: DetachCurrentThread\ntestvm: DestroyJavaVM\n"
 
 
 def not_found(target):
@@ -88,7 +77,7 @@ def install_launcher_of_length(sandbox, length):
 def test_launcher_path_of_259_characters_runs_normally(sandbox):
     registered_jre(sandbox)
     exe = install_launcher_of_length(sandbox, 259)
-    assert sandbox.run(exe, "Hello", "x").out_err_status == (ran_hello("x"), "", 0)
+    assert sandbox.run(exe, "Hello", "x").out_err_status == (ran("Hello", "x"), "", 0)
 
 
 @pytest.mark.parametrize("length", [260, 1200])
@@ -105,12 +94,7 @@ def test_launcher_path_past_259_characters_runs_itself_as_a_jar(sandbox, target,
     argv0 = sandbox.native(exe)
     result = sandbox.run(exe, "Hello", "x")
     assert result.out_err_status == (
-        "testvm: JNI_CreateJavaVM version=0x00010002 ignoreUnrecognized=JNI_FALSE nOptions=3\n"
-        "testvm: option[0]=-Djava.class.path=.\n"
-        f"testvm: option[1]=-Djava.class.path={argv0}\n"
-        f"testvm: option[2]=-Dsun.java.command={argv0} Hello x\n"
-        f"testvm: FindClass java/util/jar/JarFile\ntestvm: FindClass {STRING}\n"
-        "testvm: DestroyJavaVM\n",
+        jar_options(argv0, ["Hello", "x"]) + find(JARFILE, STRING) + DESTROY,
         f"Failed to load Main-Class manifest attribute from\n{argv0}\n", 1)
 
 
@@ -122,7 +106,7 @@ def test_current_version_without_its_terminating_zero_is_1_4(sandbox):
     home = sandbox.make_jre("registered")
     sandbox.set_registry({"CurrentVersion": ("hex(1)", hex_bytes("1.4")), "1.4/JavaHome": sandbox.native(home)})
     exe = sandbox.install_launcher("app/bin/myapp")
-    assert sandbox.run(exe, "Hello").out_err_status == (ran_hello(), "", 0)
+    assert sandbox.run(exe, "Hello").out_err_status == (ran("Hello"), "", 0)
 
 
 def test_home_holding_a_zero_ends_there(sandbox):
@@ -130,7 +114,7 @@ def test_home_holding_a_zero_ends_there(sandbox):
     data = hex_bytes(sandbox.native(home)) + ",00," + hex_bytes("junk") + ",00"
     sandbox.set_registry({"CurrentVersion": "1.4", "1.4/JavaHome": ("hex(1)", data)})
     exe = sandbox.install_launcher("app/bin/myapp")
-    assert sandbox.run(exe, "Hello").out_err_status == (ran_hello(), "", 0)
+    assert sandbox.run(exe, "Hello").out_err_status == (ran("Hello"), "", 0)
 
 
 @pytest.mark.parametrize("length", [258, 259, 260])
