@@ -164,3 +164,37 @@ def test_micro_version_of_259_bytes_is_shown_whole(sandbox, target):
         f"JRE path is {sandbox.native(home)}\n"
         "jvm.cfg[0] = ->-server<-\nN micro seconds to parse jvm.cfg\n",
         f"Error: no `server' JVM at `{library}'.\n", 4)
+
+
+# ---------------------------------------------------------------------------
+# Windows: the VM library's own DLLs, for a registered home near the limit
+# ---------------------------------------------------------------------------
+
+@pytest.mark.windows_only
+@pytest.mark.parametrize("length", [
+    255,
+    pytest.param(256, marks=pytest.mark.xfail(
+        strict=True, reason="the search directory is left unset when <home>\\bin does not fit its buffer")),
+])
+def test_planted_dependency_is_not_loaded_whatever_the_home_length(sandbox, target, length):
+    # The VM library's own DLLs are looked up in <home>\bin instead of the
+    # current directory. That path is 259 characters for a home of 255 and
+    # 260 for a home of 256. A registered home is not tested for its marker,
+    # and an alternative VM directory holds the VM library, so both launches
+    # reach the loading of the library. Its dependency lies neither in the
+    # bin directory nor beside it; only a planted copy in the current
+    # directory could be found, and must not be: the library does not load.
+    home = sandbox.root / rel_of_length(sandbox, "jre", length, "h")
+    cfg = home / target.jvm_cfg_rel
+    cfg.parent.mkdir(parents=True)
+    cfg.write_bytes(b"-server KNOWN\n")
+    sandbox.set_registry({"CurrentVersion": "1.4", "1.4/JavaHome": sandbox.native(home)})
+    altvm = sandbox.root / "altvm"
+    sandbox.place_vm_library(altvm, "testvm_dependency")
+    exe = sandbox.install_launcher("app/bin/myapp")
+    planted = sandbox.root / "planted"
+    planted.mkdir()
+    (planted / "testvmdep.dll").write_bytes(sandbox.testvm_dependency("planted").read_bytes())
+    result = sandbox.run(exe, "-XXaltjvm=" + sandbox.native(altvm), "Hello", cwd=planted)
+    library = sandbox.native(altvm / target.vm_lib_name)
+    assert result.out_err_status == ("", f"Error loading: {library}\n", 6)
