@@ -264,6 +264,17 @@ def test_non_ascii_paths_reach_the_vm_unchanged(sandbox, target):
         ran("Hello", options=("-Djava.class.path=.", "-Djava.class.path=" + class_path)), "", 0)
 
 
+@pytest.mark.windows_only
+def test_launcher_path_outside_the_ansi_code_page_hides_the_jre_beside_it(sandbox, target):
+    # The launcher learns its own path through the ANSI call, which gives "?"
+    # for a character that code page 1252 lacks: that path names no file, so
+    # neither the JRE beside the launcher nor its descriptor is found.
+    sandbox.make_jre("\u4e2d/jre")
+    exe = sandbox.install_launcher("\u4e2d/jre/bin/myapp")
+    exe.with_suffix(".vuze").write_bytes(b"ignored\nHello\n")
+    assert sandbox.run(exe, "Hello", env=UTF8_LOCALE).out_err_status == ("", no_registered_jre(target), 2)
+
+
 @pytest.mark.realvm
 def test_non_ascii_texts_reach_a_real_vm_unchanged(sandbox):
     # Under a UTF-8 locale the VM decodes UTF-8: the code points it prints
