@@ -15,7 +15,7 @@
 # The build folder is build/fuzz below the checkout, or $JLAUNCH_FUZZ_BUILD_DIR.
 set -euo pipefail
 
-if [[ $# -lt 1 || ! $1 =~ ^[0-9]+$ ]]; then
+if [[ $# -lt 1 || ! $1 =~ ^[1-9][0-9]*$ ]]; then
   echo "usage: $0 <seconds> [target...]" >&2
   exit 2
 fi
