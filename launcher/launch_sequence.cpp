@@ -70,12 +70,10 @@ void ApplyPackaging(Launch& launch) {
 
 // The libraries that the VM library needs are looked up in the JRE's own
 // library directory, and no longer in the current directory, where anyone
-// could have planted a library of the same name.
+// could have planted a library of the same name. The directory's path is
+// composed on the heap, so that no home is too long to be set.
 void RestrictVmLibrarySearch(const Launch& launch) {
-    PathText libraryDirectory;
-    if (libraryDirectory.format(kVmLibraryBinFormat, launch.jreHome.text())) {
-        SetLibrarySearchDirectory(libraryDirectory.text());
-    }
+    SetLibrarySearchDirectory(FormatNewText(kVmLibraryBinFormat, launch.jreHome.text()));
 }
 
 // Steps 5 and 6: load the VM library and bind its entry points; status 6 on failure.

@@ -173,8 +173,7 @@ def test_micro_version_of_259_bytes_is_shown_whole(sandbox, target):
 @pytest.mark.windows_only
 @pytest.mark.parametrize("length", [
     255,
-    pytest.param(256, marks=pytest.mark.xfail(
-        strict=True, reason="the search directory is left unset when <home>\\bin does not fit its buffer")),
+    256,
 ])
 def test_planted_dependency_is_not_loaded_whatever_the_home_length(sandbox, target, length):
     # The VM library's own DLLs are looked up in <home>\bin instead of the
