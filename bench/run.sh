@@ -330,16 +330,16 @@ profile_case() {
   awk -v name="$name" -v description="$description" -v executable="$executable" '
     function count(text) { gsub(",", "", text); return text + 0 }
     /PROGRAM TOTALS/ { total = count($1) }
-    index($0, executable) && / main / { main = count($1) }
+    index($0, executable) && /:main \[/ { main = count($1) }
     index($0, executable) && /RunLaunchSequence/ { launch = count($1) }
     index($0, executable) && /ReadTimer/ { timer = count($1) }
-    index($0, executable) && $1 ~ /^[0-9,]+$/ && !/ main |below main|RunLaunchSequence/ && listed < 8 {
+    index($0, executable) && $1 ~ /^[0-9,]+$/ && !/:main \[|below main|RunLaunchSequence/ && listed < 8 {
       routine = $0; sub(/^ *[0-9,]+ *\([ 0-9.%]*\) *\?\?\?:/, "", routine); sub(/ \[.*$/, "", routine)
-      routines[++listed] = sprintf("      %12d  %s", count($1), routine)
+      routines[++listed] = sprintf("      %12.0f  %s", count($1), routine)
     }
     END {
       printf "== %s: %s\n", name, description
-      printf "   instructions: %d in all, %d before main, %d in the launch sequence\n", total, total - main, launch
+      printf "   instructions: %.0f in all, %.0f before main, %.0f in the launch sequence\n", total, total - main, launch
       for (i = 1; i <= listed; i++) print routines[i]
       printf "   trace timer read: %s\n", (timer > 0 ? "yes" : "no")
     }' <<< "$annotated"
