@@ -386,6 +386,10 @@ fi
 ms() { awk -v us="$1" 'BEGIN { printf "%.2f", us / 1000 }'; }
 mb() { awk -v kb="$1" 'BEGIN { printf "%.1f", kb / 1024 }'; }
 
+jdk_version=$(sed -n 's/^JAVA_RUNTIME_VERSION="\(.*\)"$/\1/p' "$jdk17/release" 2>/dev/null || true)
+echo
+echo "launcher: $launcher (build type ${build_type:-none}); VM: $real_vm (${jdk_version:-version unknown})"
+echo "machine: $(nproc) CPUs, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1), kernel $(uname -r)"
 echo
 echo "jlaunch against the bare JNI floor, OpenJDK 17 (alternating rounds, median wall time; peak RSS: median of $memory_runs runs)"
 echo
