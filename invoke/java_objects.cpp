@@ -6,21 +6,59 @@
 
 #include "launcher/diagnostics.h"
 
-jstring MakeJavaString(JNIEnv* env, const char* text) {
+namespace {
+
+// The String(byte[]) constructor and its class, looked up once for many texts.
+struct StringFromBytes {
+    jclass stringClass;
+    jmethodID constructor;
+};
+
+bool FindStringFromBytes(JNIEnv* env, StringFromBytes* found) {
+    found->stringClass = env->functions->FindClass(env, "java/lang/String");
+    if (found->stringClass == nullptr) return false;
+    found->constructor = env->functions->GetMethodID(env, found->stringClass, "<init>", "([B)V");
+    return found->constructor != nullptr;
+}
+
+bool IsAscii(const char* text) {
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c != 0; c++) {
+        if (*c >= 0x80) return false;
+    }
+    return true;
+}
+
+// A String decoded from the text's bytes by the platform's default charset.
+jstring DecodeBytes(JNIEnv* env, const StringFromBytes& decoder, const char* text) {
     jsize length = static_cast<jsize>(std::strlen(text));
-    jclass stringClass = env->functions->FindClass(env, "java/lang/String");
-    if (stringClass == nullptr) return nullptr;
-    jmethodID fromBytes = env->functions->GetMethodID(env, stringClass, "<init>", "([B)V");
-    if (fromBytes == nullptr) return nullptr;
     jbyteArray bytes = env->functions->NewByteArray(env, length);
     if (bytes == nullptr) return nullptr;
     env->functions->SetByteArrayRegion(env, bytes, 0, length, reinterpret_cast<const jbyte*>(text));
     jstring result = nullptr;
     if (env->functions->ExceptionOccurred(env) == nullptr) {
-        result = static_cast<jstring>(env->functions->NewObject(env, stringClass, fromBytes, bytes));
+        result = static_cast<jstring>(
+            env->functions->NewObject(env, decoder.stringClass, decoder.constructor, bytes));
     }
     env->functions->DeleteLocalRef(env, bytes);
     return result;
+}
+
+// Texts of plain ASCII read the same in every default charset a platform can
+// have (all of them extend ASCII), and ASCII is its own modified UTF-8: such
+// a text is made directly, without the byte array and the charset decoder
+// that cost a launch with many arguments milliseconds. Any other text goes
+// through String(byte[]), so the default charset decides its characters.
+jstring MakeString(JNIEnv* env, StringFromBytes* decoder, const char* text) {
+    if (IsAscii(text)) return env->functions->NewStringUTF(env, text);
+    if (decoder->stringClass == nullptr && !FindStringFromBytes(env, decoder)) return nullptr;
+    return DecodeBytes(env, *decoder, text);
+}
+
+}  // namespace
+
+jstring MakeJavaString(JNIEnv* env, const char* text) {
+    StringFromBytes decoder = {nullptr, nullptr};
+    return MakeString(env, &decoder, text);
 }
 
 jobjectArray MakeJavaStringArray(JNIEnv* env, const char* const* texts, int count) {
@@ -28,8 +66,9 @@ jobjectArray MakeJavaStringArray(JNIEnv* env, const char* const* texts, int coun
     if (stringClass == nullptr) return nullptr;
     jobjectArray array = env->functions->NewObjectArray(env, count, stringClass, nullptr);
     if (array == nullptr) return nullptr;
+    StringFromBytes decoder = {nullptr, nullptr};
     for (int i = 0; i < count; i++) {
-        jstring element = MakeJavaString(env, texts[i]);
+        jstring element = MakeString(env, &decoder, texts[i]);
         if (element == nullptr) return nullptr;
         env->functions->SetObjectArrayElement(env, array, i, element);
         env->functions->DeleteLocalRef(env, element);

@@ -64,3 +64,13 @@ bool TextBuffer::terminateAfter(size_t written) {
     data_[written] = '\0';
     return true;
 }
+
+TextAppender::TextAppender(TextBuffer buffer) : buffer_(buffer), length_(buffer.length()) {}
+
+bool TextAppender::append(const char* piece) {
+    size_t add = std::strlen(piece);
+    if (add >= buffer_.capacity() - length_) return false;
+    std::memcpy(buffer_.data() + length_, piece, add + 1);
+    length_ += add;
+    return true;
+}

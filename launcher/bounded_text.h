@@ -60,6 +60,19 @@ private:
     char storage_[N] = {};
 };
 
+/// Appends piece after piece to a TextBuffer, keeping the length it has
+/// reached so that a text of many pieces is not measured again for each.
+class TextAppender {
+public:
+    explicit TextAppender(TextBuffer buffer);
+    /// Appends `piece`; false (text unchanged) when the result does not fit.
+    bool append(const char* piece);
+
+private:
+    TextBuffer buffer_;
+    size_t length_;
+};
+
 /// The platform's path limit: every path buffer holds this many bytes,
 /// terminator included.
 constexpr size_t kPathBufferSize = 260;

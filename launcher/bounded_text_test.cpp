@@ -54,3 +54,14 @@ TEST(TextBuffer, TerminateAfterAPlatformWrite) {
     EXPECT_TRUE(text.terminateAfter(3));
     EXPECT_STREQ(text.text(), "abc");
 }
+
+TEST(TextAppender, AppendsPiecesUpToTheCapacity) {
+    FixedText<8> text;
+    ASSERT_TRUE(text.assign("ab"));
+    TextAppender appender(text);
+    EXPECT_TRUE(appender.append("cd"));
+    EXPECT_FALSE(appender.append("efgh"));  // would need 9 bytes
+    EXPECT_TRUE(appender.append("efg"));    // exactly full
+    EXPECT_FALSE(appender.append("x"));
+    EXPECT_STREQ(text.text(), "abcdefg");
+}

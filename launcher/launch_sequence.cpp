@@ -215,6 +215,13 @@ void RunLaunchSequence(int argumentCount, char** argumentVector) {
     Launch launch;
     launch.argumentCount = argumentCount;
     launch.argumentVector = const_cast<ArgumentVector>(argumentVector);
+    // A program may be started with no arguments at all, not even its own
+    // name; every step relies on argv[0], so it is then the empty text.
+    static const char* nameless[] = {"", nullptr};
+    if (argumentCount < 1) {
+        launch.argumentCount = 1;
+        launch.argumentVector = nameless;
+    }
 
     SwitchTraceOn();
     BuildJarsPath(launch.argumentVector[0]);

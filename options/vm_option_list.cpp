@@ -37,7 +37,8 @@ void SetClassPathOption(const char* classPath) {
     size_t size = std::strlen(classPath) + 40;
     char* text = static_cast<char*>(AllocOrDie(size));
     TextBuffer option(text, size);
-    option.format("-Djava.class.path=%s", classPath);
+    option.assign("-Djava.class.path=");
+    option.append(classPath);
     AppendVmOption(text, nullptr);
 }
 
@@ -48,8 +49,9 @@ void SetCommandProperty(const char* mainClassName, const char* jarFile, int argu
     size_t size = std::strlen(kCommandPropertyPrefix) + std::strlen(subject) + 1;
     for (int i = 0; i < argumentCount; i++) size += std::strlen(arguments[i]) + 1;
     char* text = static_cast<char*>(AllocOrDie(size));
-    TextBuffer command(text, size);
-    command.assign(kCommandPropertyPrefix);
+    text[0] = '\0';
+    TextAppender command(TextBuffer(text, size));
+    command.append(kCommandPropertyPrefix);
     command.append(subject);
     // Each argument after one blank, unquoted: the VM gets the plain words.
     for (int i = 0; i < argumentCount; i++) {

@@ -68,14 +68,15 @@ FILE* OpenTextFile(const char* path) { return std::fopen(path, "r"); }
 
 bool ReadTextLine(TextBuffer line, FILE* file) {
     // Reads like Windows text mode: CR LF arrives as LF; a lone CR stays.
+    // The launcher has one thread, so the stream needs no lock per character.
     char* out = line.data();
     size_t room = line.capacity() - 1;
     size_t length = 0;
     while (length < room) {
-        int c = std::getc(file);
+        int c = getc_unlocked(file);
         if (c == EOF) break;
         if (c == '\r') {
-            int next = std::getc(file);
+            int next = getc_unlocked(file);
             if (next == '\n') {
                 c = '\n';
             } else if (next != EOF) {

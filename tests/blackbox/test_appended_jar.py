@@ -14,7 +14,7 @@ from pathlib import Path
 
 import pytest
 
-from testvm_lines import JARFILE, STRING, find, jar_options, ran, ran_jar
+from testvm_lines import JARFILE, find, jar_options, ran, ran_jar
 
 MANIFEST = b"Manifest-Version: 1.0\nMain-Class: Hello\n"
 
@@ -47,7 +47,7 @@ def test_any_other_size_runs_the_executable_as_a_jar(sandbox, change):
     jar = sandbox.native(exe)
     # The launcher's own bytes hold no manifest, so the JAR's Main-Class cannot be read.
     assert sandbox.run(exe, "Hello", "a").out_err_status == (
-        jar_options(jar, ["Hello", "a"]) + find(JARFILE, STRING) + "testvm: DestroyJavaVM\n",
+        jar_options(jar, ["Hello", "a"]) + find(JARFILE) + "testvm: DestroyJavaVM\n",
         f"Failed to load Main-Class manifest attribute from\n{jar}\n", 1)
 
 

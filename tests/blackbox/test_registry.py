@@ -10,7 +10,8 @@ from pathlib import Path
 
 import pytest
 
-STRING = "java/lang/String"
+from testvm_lines import ran
+
 DEBUG = {"_JAVA_LAUNCHER_DEBUG": "1"}
 BANNER = "----_JAVA_LAUNCHER_DEBUG----\n"
 NO_JRE = "Error: could not find Java 2 Runtime Environment.\n"
@@ -33,11 +34,8 @@ def wrong_version(version):
 
 
 def ran_hello():
-    return ("testvm: JNI_CreateJavaVM version=0x00010002 ignoreUnrecognized=JNI_FALSE nOptions=2\n"
-            "testvm: option[0]=-Djava.class.path=.\n"
-            "testvm: option[1]=-Dsun.java.command=Hello\n"
-            f"testvm: FindClass {STRING}\ntestvm: FindClass Hello\ntestvm: FindClass {STRING}\n"
-            "testvm: main Hello argc=0\ntestvm: DetachCurrentThread\ntestvm: DestroyJavaVM\n")
+    """The test VM's output for a plain run of Hello without arguments."""
+    return ran("Hello")
 
 
 def timings_fixed(text):

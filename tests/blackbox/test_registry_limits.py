@@ -12,7 +12,7 @@ import re
 
 import pytest
 
-from testvm_lines import DESTROY, JARFILE, STRING, find, jar_options, ran
+from testvm_lines import DESTROY, JARFILE, find, jar_options, ran
 
 DEBUG = {"_JAVA_LAUNCHER_DEBUG": "1"}
 JRE_KEY = "Software\\JavaSoft\\Java Runtime Environment"
@@ -94,7 +94,7 @@ def test_launcher_path_past_259_characters_runs_itself_as_a_jar(sandbox, target,
     argv0 = sandbox.native(exe)
     result = sandbox.run(exe, "Hello", "x")
     assert result.out_err_status == (
-        jar_options(argv0, ["Hello", "x"]) + find(JARFILE, STRING) + DESTROY,
+        jar_options(argv0, ["Hello", "x"]) + find(JARFILE) + DESTROY,
         f"Failed to load Main-Class manifest attribute from\n{argv0}\n", 1)
 
 

@@ -13,7 +13,8 @@ from pathlib import Path
 
 import pytest
 
-STRING = "java/lang/String"
+from testvm_lines import ran
+
 DEBUG = {"_JAVA_LAUNCHER_DEBUG": "1"}
 BANNER = "----_JAVA_LAUNCHER_DEBUG----\n"
 NO_JRE = "Error: could not find Java 2 Runtime Environment.\n"
@@ -41,11 +42,7 @@ def no_vm(vm_type, library_text):
 
 def ran_hello():
     """The test VM's output for a plain run of Hello without arguments."""
-    return ("testvm: JNI_CreateJavaVM version=0x00010002 ignoreUnrecognized=JNI_FALSE nOptions=2\n"
-            "testvm: option[0]=-Djava.class.path=.\n"
-            "testvm: option[1]=-Dsun.java.command=Hello\n"
-            f"testvm: FindClass {STRING}\ntestvm: FindClass Hello\ntestvm: FindClass {STRING}\n"
-            "testvm: main Hello argc=0\ntestvm: DetachCurrentThread\ntestvm: DestroyJavaVM\n")
+    return ran("Hello")
 
 
 def timings_fixed(text):

@@ -7,6 +7,8 @@ that the selecting options were taken away.
 """
 import pytest
 
+from testvm_lines import command_property, ran
+
 EXAMPLE_CFG = ("-fast KNOWN\n"
                "-small KNOWN\n"
                "-quick ALIASED_TO -fast\n"
@@ -14,7 +16,6 @@ EXAMPLE_CFG = ("-fast KNOWN\n"
                "-tiny ERROR\n"
                "-client IGNORE\n")
 
-STRING = "java/lang/String"
 
 
 def launch_tree(sandbox, vm_types, jvm_cfg=EXAMPLE_CFG):
@@ -25,14 +26,7 @@ def launch_tree(sandbox, vm_types, jvm_cfg=EXAMPLE_CFG):
 
 def hello_run(options, args=()):
     """The test VM's whole output for Hello run with these VM options and arguments."""
-    command = " ".join(("-Dsun.java.command=Hello",) + tuple(args))
-    options = list(options) + [command]
-    text = (f"testvm: JNI_CreateJavaVM version=0x00010002 ignoreUnrecognized=JNI_FALSE nOptions={len(options)}\n"
-            + "".join(f"testvm: option[{i}]={option}\n" for i, option in enumerate(options)))
-    text += f"testvm: FindClass {STRING}\ntestvm: FindClass Hello\n"
-    text += f"testvm: FindClass {STRING}\n" + f"testvm: FindClass {STRING}\n" * len(args)
-    text += f"testvm: main Hello argc={len(args)}\n" + "".join(f"testvm: arg[{i}]={a}\n" for i, a in enumerate(args))
-    return text + "testvm: DetachCurrentThread\ntestvm: DestroyJavaVM\n"
+    return ran("Hello", *args, options=list(options) + [command_property("Hello", args)])
 
 
 def no_vm(sandbox, target, home, vm_type):

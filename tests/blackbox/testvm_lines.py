@@ -28,9 +28,19 @@ def find(*classes):
     return "".join(f"testvm: FindClass {name}\n" for name in classes)
 
 
+def is_ascii(text):
+    return all(ord(c) < 0x80 for c in text)
+
+
+def strings_made(*texts):
+    """The lookups for Java strings made from these texts: plain ASCII is made
+    directly; the first other text of a batch looks up String(byte[])."""
+    return find(STRING) if not all(is_ascii(text) for text in texts) else ""
+
+
 def main_of(class_name, args):
     """The String array of the arguments being made, then main's own report."""
-    text = find(STRING) + find(*[STRING] * len(args))
+    text = find(STRING) + strings_made(*args)
     text += f"testvm: main {class_name} argc={len(args)}\n"
     return text + "".join(f"testvm: arg[{i}]={escaped(arg)}\n" for i, arg in enumerate(args))
 
@@ -48,7 +58,7 @@ def ran(class_name, *args, options=None):
     slashed = class_name.replace(".", "/")
     if options is None:
         options = ["-Djava.class.path=.", command_property(class_name, args)]
-    return created(*options) + find(STRING, slashed) + main_of(slashed, args) + DETACH_DESTROY
+    return created(*options) + strings_made(class_name) + find(slashed) + main_of(slashed, args) + DETACH_DESTROY
 
 
 def jar_options(jar, args):
@@ -58,4 +68,5 @@ def jar_options(jar, args):
 
 def ran_jar(jar, *args, main_class="Hello"):
     """The whole output of a launch of -jar <jar> whose Main-Class runs with args."""
-    return jar_options(jar, args) + find(JARFILE, STRING, STRING, main_class) + main_of(main_class, args) + DETACH_DESTROY
+    return (jar_options(jar, args) + find(JARFILE) + strings_made(jar) + find(main_class)
+            + main_of(main_class, args) + DETACH_DESTROY)

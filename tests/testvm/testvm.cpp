@@ -16,7 +16,7 @@
 //   TESTVM_DETACH_RESULT   DetachCurrentThread returns this value
 //   TESTVM_VERSION_CLASS   "props": java/lang/VersionProps instead of
 //                          sun/misc/Version; "none": neither class exists
-//   TESTVM_FAIL            GetStringUTFChars, NewObjectArray, ToReflectedMethod,
+//   TESTVM_FAIL            GetStringUTFChars, NewStringUTF, NewObjectArray, ToReflectedMethod,
 //                          NewByteArray or FindClass:<name> fail with a
 //                          pending OutOfMemoryError "injected"
 //
@@ -612,6 +612,23 @@ jobject JNICALL ToReflectedMethod(JNIEnv* env, jclass cls, jmethodID methodID, j
     return Ref(reflected);
 }
 
+// The launcher makes only plain ASCII texts this way (others go through
+// String(byte[]) and the default charset), so any other byte is a fault.
+jstring JNICALL NewStringUTF(JNIEnv* env, const char* utf) {
+    CheckEnv(env);
+    if (utf == nullptr) Fatal("NewStringUTF given a null text", "");
+    for (const char* c = utf; *c != 0; ++c) {
+        if (static_cast<unsigned char>(*c) >= 0x80) Fatal("NewStringUTF given a text that is not ASCII: ", utf);
+    }
+    if (FailureInjected("NewStringUTF")) {
+        ThrowInjectedFailure();
+        return nullptr;
+    }
+    Object* string = NewHeapObject(Kind::String, "java/lang/String");
+    string->bytes = utf;
+    return static_cast<jstring>(Ref(string));
+}
+
 const char* JNICALL GetStringUTFChars(JNIEnv* env, jstring str, jboolean* isCopy) {
     CheckEnv(env);
     Object* string = Deref(str, Kind::String, "GetStringUTFChars");
@@ -737,6 +754,7 @@ void BuildFunctionTables() {
     nativeTable.CallIntMethod = CallIntMethod;
     nativeTable.CallStaticVoidMethod = CallStaticVoidMethod;
     nativeTable.ToReflectedMethod = ToReflectedMethod;
+    nativeTable.NewStringUTF = NewStringUTF;
     nativeTable.GetStringUTFChars = GetStringUTFChars;
     nativeTable.ReleaseStringUTFChars = ReleaseStringUTFChars;
     nativeTable.ExceptionOccurred = ExceptionOccurred;
