@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Builds the three targets (win32, win64, posix) and runs every test in one CTest run.
+# Builds the three targets (win32, win64, posix) and runs every test in one
+# CTest run; then the sanitizer run, a bounded fuzz run of every fuzz target
+# and a smoke run of the start-up benchmark. Ends with one summary line.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${JLAUNCH_BUILD_DIR:-$root/build}
 jobs=$(nproc)
+python=$(command -v /usr/bin/python3 || command -v python3)
+fuzz_seconds=${JLAUNCH_FUZZ_SECONDS:-60}
 
 configure_and_build() {  # name, extra cmake arguments...
   local name=$1; shift
@@ -11,8 +15,34 @@ configure_and_build() {  # name, extra cmake arguments...
   cmake --build "$build/$name" -j "$jobs"
 }
 
+passed=0
+failed=0
+stage() {  # name, command...: runs one stage and counts it
+  local name=$1; shift
+  echo "== $name"
+  if "$@"; then passed=$((passed + 1)); else echo "FAILED: $name"; failed=$((failed + 1)); fi
+}
+
 configure_and_build win32 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"
 configure_and_build win64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake"
-python=$(command -v /usr/bin/python3 || command -v python3)
-configure_and_build posix -DPython3_EXECUTABLE="$python" -DJLAUNCH_WIN32_BUILD_DIR="$build/win32" -DJLAUNCH_WIN64_BUILD_DIR="$build/win64"
-ctest --test-dir "$build/posix" -j "$jobs" --output-on-failure
+configure_and_build posix -DPython3_EXECUTABLE="$python" \
+  -DJLAUNCH_WIN32_BUILD_DIR="$build/win32" -DJLAUNCH_WIN64_BUILD_DIR="$build/win64"
+
+ctest_log="$build/ctest.log"
+ctest_status=0
+ctest --test-dir "$build/posix" -j "$jobs" --output-on-failure 2>&1 | tee "$ctest_log" || ctest_status=$?
+summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$ctest_log" | tail -n 1 || true)
+if [[ -n $summary ]]; then
+  total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
+  ctest_failed=$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$summary")
+  passed=$((passed + total - ctest_failed))
+  failed=$((failed + ctest_failed))
+fi
+[[ $ctest_status -eq 0 || -n $summary ]] || failed=$((failed + 1))
+
+stage "sanitizer run (ASan + UBSan)" "$root/tools/sanitize.sh" "$build/sanitize"
+stage "fuzz run, ${fuzz_seconds}s a target" env JLAUNCH_FUZZ_BUILD_DIR="$build/fuzz" "$root/tools/fuzz.sh" "$fuzz_seconds"
+stage "benchmark smoke run" "$root/bench/run.sh" --smoke "$build/posix"
+
+echo "check: $passed passed, $failed failed"
+[[ $failed -eq 0 ]]
