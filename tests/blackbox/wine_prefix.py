@@ -17,19 +17,23 @@ def wine_environment(prefix):
     return env
 
 
+# Wine's server and service processes outlive the command that starts them;
+# they must not inherit the caller's output pipes, or whoever reads those
+# pipes (ctest) would wait for them to end.
+QUIET = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
 def make_prefix(prefix):
     env = wine_environment(prefix)
     if not os.path.exists(os.path.join(prefix, "system.reg")):
         os.makedirs(prefix, exist_ok=True)
-        subprocess.run(["wineboot", "-i"], env=env, check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        subprocess.run(["wineserver", "-w"], env=env, check=True)
+        subprocess.run(["wineboot", "-i"], env=env, check=True, **QUIET)
+        subprocess.run(["wineserver", "-w"], env=env, check=True, **QUIET)
     # A persistent server: it outlives each launch and ends 300 s after the last.
-    subprocess.run(["wineserver", "-p300"], env=env, check=False)
+    subprocess.run(["wineserver", "-p300"], env=env, check=False, **QUIET)
     # The first 32-bit and 64-bit programs of a prefix pay for its set-up; pay it here.
     for shell in (r"C:\windows\syswow64\cmd.exe", r"C:\windows\system32\cmd.exe"):
-        subprocess.run(["wine", shell, "/c", "exit"], env=env, check=False, timeout=300,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run(["wine", shell, "/c", "exit"], env=env, check=False, timeout=300, **QUIET)
 
 
 def main():
