@@ -15,6 +15,7 @@ import os
 import shutil
 import subprocess
 import time
+import warnings
 from dataclasses import dataclass
 from pathlib import Path
 
@@ -202,6 +203,25 @@ class Sandbox:
         path.chmod(0o755)
         return path
 
+    def padded_rel(self, start, length, name=""):
+        """start/<padding>[/name], relative to the root, whose native path is exactly `length` long.
+
+        The padding is made of directories of at most 100 characters each.
+        """
+        tail = self.target.sep + name if name else ""
+        missing = length - len(self.native(self.root / start)) - len(tail)
+        assert missing == 0 or missing > 1, "no padding of that length"
+        parts = []
+        while missing > 0:
+            part = min(missing - 1, 100)  # a separator and up to 100 characters
+            if missing - 1 - part == 1:  # never leave a remainder too short for a separator and a name
+                part -= 1
+            parts.append("p" * part)
+            missing -= part + 1
+        rel = "/".join([start] + parts + ([name] if name else []))
+        assert len(self.native(self.root / rel)) == length
+        return rel
+
     def native(self, path):
         """The path as the launcher sees it."""
         path = str(path)
@@ -272,6 +292,14 @@ class Sandbox:
             command = [str(exe)] + list(args)
         done = subprocess.run(command, env=run_env, cwd=cwd or self.root, capture_output=True,
                               timeout=timeout)
+        if self.target.is_windows and (done.returncode, done.stdout, done.stderr) == (1, b"", b""):
+            # Status 1 with no output at all is no end of the launcher's (each of
+            # its failures says something), but what Wine gives when it could not
+            # start the program, which it reports only in its own debug channels.
+            # Seen once, under full load; the launch is made once more.
+            warnings.warn(f"Wine gave status 1 and no output for {command}; running it again")
+            done = subprocess.run(command, env=run_env, cwd=cwd or self.root, capture_output=True,
+                                  timeout=timeout)
         windows = self.target.is_windows
         return Result(_decode(done.stdout, windows), _decode(done.stderr, windows), done.returncode)
 

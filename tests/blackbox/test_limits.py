@@ -37,23 +37,6 @@ def no_registered_jre(target):
     return f"Error opening registry key '{JRE_KEY}'\nError: could not find {marker}\n" + NO_JRE
 
 
-def rel_of_length(sandbox, start, length, name):
-    """A path start/<padding>/name below the sandbox whose native text is exactly `length` long."""
-    sep = sandbox.target.sep
-    missing = length - len(sandbox.native(sandbox.root / start)) - len(sep + name)
-    assert missing == 0 or missing > 1, "no padding of that length"
-    parts = []
-    while missing > 0:
-        part = min(missing - 1, 100)  # a separator and up to 100 characters
-        if missing - 1 - part == 1:  # never leave a remainder too short for a separator and a name
-            part -= 1
-        parts.append("p" * part)
-        missing -= part + 1
-    rel = "/".join([start] + parts + [name])
-    assert len(sandbox.native(sandbox.root / rel)) == length
-    return rel
-
-
 def write_rows(path, *rows):
     path.write_bytes(b"".join((row if isinstance(row, bytes) else row.encode("latin-1")) + b"\n" for row in rows))
 
@@ -72,7 +55,7 @@ def install_with_descriptor_name(sandbox, length, name):
     """A launcher `name` whose descriptor name is `length` characters: on Windows name.exe
     gives name.vuze (one more), on POSIX name gives name.vuze (five more)."""
     suffix = sandbox.target.exe_suffix
-    rel = rel_of_length(sandbox, "app", length - len(".vuze") + len(suffix), name + suffix)
+    rel = sandbox.padded_rel("app", length - len(".vuze") + len(suffix), name + suffix)
     exe = sandbox.install_launcher(rel[:len(rel) - len(suffix)])
     assert len(sandbox.native(exe.with_suffix(".vuze"))) == length
     return exe
@@ -159,7 +142,7 @@ def test_kit_jre_marker_path_at_the_limit(sandbox, target, length):
     # this case's home is then too long for its VM library path.
     sep = target.sep
     tail = sep + kit_marker_rel(target).replace("/", sep)
-    kit_rel = rel_of_length(sandbox, "kit", length - len(tail), "k")
+    kit_rel = sandbox.padded_rel("kit", length - len(tail), "k")
     home = sandbox.make_jre(kit_rel + "/jre")
     exe = sandbox.install_launcher(kit_rel + "/bin/a")
     marker = sandbox.native(sandbox.root / kit_rel) + tail

@@ -29,23 +29,6 @@ def hex_bytes(text):
     return ",".join(f"{b:02x}" for b in text.encode("latin-1"))
 
 
-def rel_of_length(sandbox, start, length, name):
-    """A path start/<padding>/name below the sandbox whose native text is exactly `length` long."""
-    sep = sandbox.target.sep
-    missing = length - len(sandbox.native(sandbox.root / start)) - len(sep + name)
-    assert missing == 0 or missing > 1, "no padding of that length"
-    parts = []
-    while missing > 0:
-        part = min(missing - 1, 100)  # a separator and up to 100 characters
-        if missing - 1 - part == 1:  # never leave a remainder too short for a separator and a name
-            part -= 1
-        parts.append("p" * part)
-        missing -= part + 1
-    rel = "/".join([start] + parts + [name])
-    assert len(sandbox.native(sandbox.root / rel)) == length
-    return rel
-
-
 def registered_jre(sandbox, **jre):
     home = sandbox.make_jre("registered", **jre)
     sandbox.set_registry({"CurrentVersion": "1.4", "1.4/JavaHome": sandbox.native(home)})
@@ -68,7 +51,7 @@ def jvm_cfg_text(sandbox, home_text):
 
 def install_launcher_of_length(sandbox, length):
     suffix = sandbox.target.exe_suffix
-    rel = rel_of_length(sandbox, "deep", length, "app" + suffix)
+    rel = sandbox.padded_rel("deep", length, "app" + suffix)
     exe = sandbox.install_launcher(rel[:len(rel) - len(suffix)])
     assert len(sandbox.native(exe)) == length
     return exe
@@ -183,7 +166,7 @@ def test_planted_dependency_is_not_loaded_whatever_the_home_length(sandbox, targ
     # reach the loading of the library. Its dependency lies neither in the
     # bin directory nor beside it; only a planted copy in the current
     # directory could be found, and must not be: the library does not load.
-    home = sandbox.root / rel_of_length(sandbox, "jre", length, "h")
+    home = sandbox.root / sandbox.padded_rel("jre", length, "h")
     cfg = home / target.jvm_cfg_rel
     cfg.parent.mkdir(parents=True)
     cfg.write_bytes(b"-server KNOWN\n")

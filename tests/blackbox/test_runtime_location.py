@@ -59,23 +59,6 @@ def write_descriptor(exe, first_row):
     exe.with_suffix(".vuze").write_bytes(first_row.encode("latin-1") + b"\n")
 
 
-def padded_path(sandbox, rel, native_length):
-    """sandbox.root/rel/<padding> whose native text is exactly native_length long."""
-    base = sandbox.root / rel
-    missing = native_length - len(sandbox.native(base))
-    assert missing > 1, "the sandbox root is too long for this test"
-    parts = []
-    while missing > 0:
-        part = min(missing - 1, 100)  # a separator and up to 100 characters
-        if missing - 1 - part == 1:  # never leave a remainder that cannot hold a separator and a name
-            part -= 1
-        parts.append("p" * part)
-        missing -= part + 1
-    path = base.joinpath(*parts)
-    assert len(sandbox.native(path)) == native_length
-    return path
-
-
 # ---- the JRE beside the launcher --------------------------------------------------------------
 
 def test_launcher_in_the_bin_directory_of_a_jre_runs_it(sandbox):
@@ -156,7 +139,7 @@ def test_designated_home_without_its_marker_prints_no_jre_path(sandbox):
 
 def test_designated_home_too_long_for_its_marker_is_not_found(sandbox):
     # A row of 259 characters, the longest a descriptor holds: its marker path does not fit.
-    home = padded_path(sandbox, "other", 259)
+    home = sandbox.root / sandbox.padded_rel("other", 259)
     exe = sandbox.install_launcher("app/bin/myapp")
     write_descriptor(exe, sandbox.native(home))
     result = sandbox.run(exe, "Hello")
@@ -264,7 +247,7 @@ def vm_library_suffix_length(target):
 
 
 def test_vm_library_path_of_259_characters_is_loaded(sandbox):
-    home = padded_path(sandbox, "jre", 259 - vm_library_suffix_length(sandbox.target))
+    home = sandbox.root / sandbox.padded_rel("jre", 259 - vm_library_suffix_length(sandbox.target))
     sandbox.make_jre(str(home.relative_to(sandbox.root)))
     exe = sandbox.install_launcher(str(home.relative_to(sandbox.root) / "bin" / "a"))
     assert len(vm_library_text(sandbox, home)) == 259
@@ -272,7 +255,7 @@ def test_vm_library_path_of_259_characters_is_loaded(sandbox):
 
 
 def test_vm_library_path_of_260_characters_is_refused_as_missing(sandbox):
-    home = padded_path(sandbox, "jre", 260 - vm_library_suffix_length(sandbox.target))
+    home = sandbox.root / sandbox.padded_rel("jre", 260 - vm_library_suffix_length(sandbox.target))
     sandbox.make_jre(str(home.relative_to(sandbox.root)))
     exe = sandbox.install_launcher(str(home.relative_to(sandbox.root) / "bin" / "a"))
     library = vm_library_text(sandbox, home)
@@ -285,7 +268,7 @@ def marker_suffix_length(target):
 
 
 def test_home_whose_marker_path_has_259_characters_is_found(sandbox):
-    home = padded_path(sandbox, "jre", 259 - marker_suffix_length(sandbox.target))
+    home = sandbox.root / sandbox.padded_rel("jre", 259 - marker_suffix_length(sandbox.target))
     sandbox.make_jre(str(home.relative_to(sandbox.root)))
     exe = sandbox.install_launcher(str(home.relative_to(sandbox.root) / "bin" / "a"))
     # Found; its VM library path is then too long for the buffer and is named in full.
@@ -296,7 +279,7 @@ def test_home_whose_marker_path_has_259_characters_is_found(sandbox):
 
 
 def test_home_whose_marker_path_has_260_characters_is_not_found(sandbox):
-    home = padded_path(sandbox, "jre", 260 - marker_suffix_length(sandbox.target))
+    home = sandbox.root / sandbox.padded_rel("jre", 260 - marker_suffix_length(sandbox.target))
     sandbox.make_jre(str(home.relative_to(sandbox.root)))
     exe = sandbox.install_launcher(str(home.relative_to(sandbox.root) / "bin" / "a"))
     assert sandbox.run(exe, "Hello").out_err_status == ("", no_registered_jre(sandbox.target), 2)

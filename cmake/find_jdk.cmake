@@ -1,0 +1,18 @@
+# Finds the JDK whose include/jni.h the build uses: JLAUNCH_JDK_HOME if
+# given, else JAVA_HOME, else the JDK that holds the javac on the PATH.
+if(NOT JLAUNCH_JDK_HOME)
+  if(DEFINED ENV{JAVA_HOME})
+    set(JLAUNCH_JDK_HOME $ENV{JAVA_HOME})
+  else()
+    find_program(JLAUNCH_JAVAC javac NO_CMAKE_FIND_ROOT_PATH)
+    if(JLAUNCH_JAVAC)
+      file(REAL_PATH ${JLAUNCH_JAVAC} javac_real)
+      get_filename_component(javac_bin ${javac_real} DIRECTORY)
+      get_filename_component(JLAUNCH_JDK_HOME ${javac_bin} DIRECTORY)
+    endif()
+  endif()
+endif()
+set(JLAUNCH_JDK_HOME ${JLAUNCH_JDK_HOME} CACHE PATH "JDK whose include/jni.h is used")
+if(NOT EXISTS ${JLAUNCH_JDK_HOME}/include/jni.h)
+  message(FATAL_ERROR "No include/jni.h below JLAUNCH_JDK_HOME='${JLAUNCH_JDK_HOME}'")
+endif()
