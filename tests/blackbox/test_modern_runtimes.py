@@ -56,11 +56,9 @@ def test_showversion_runs_the_application_after_the_version(sandbox, vm):
 
 
 @pytest.mark.realvm
-@ALL_VMS
+@pytest.mark.parametrize("vm", ["real17", "real25"])
 def test_client_is_silently_ignored_and_the_default_vm_runs(sandbox, vm):
     _, exe = runtime_tree(sandbox, vm)
-    if VM_TYPE[vm] != "server":
-        pytest.skip("-client falls back to the default VM, which is server")
     result = sandbox.run(exe, "-client", "-cp", str(sandbox.fixtures / "classes"), "PrintVm")
     assert result.stderr == ""
     assert "Server VM" in result.stdout
