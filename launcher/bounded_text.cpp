@@ -2,7 +2,10 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+#include "launcher/diagnostics.h"
 
 TextBuffer::TextBuffer(char* data, size_t capacity) : data_(data), capacity_(capacity) {
     if (capacity_ > 0) data_[capacity_ - 1] = '\0';
@@ -41,11 +44,11 @@ bool TextBuffer::format(const char* format, ...) {
         va_end(again);
         return false;
     }
-    char* scratch = new char[needed + 1];
+    char* scratch = static_cast<char*>(AllocOrDie(static_cast<size_t>(needed) + 1));
     std::vsnprintf(scratch, needed + 1, format, again);
     va_end(again);
     std::memcpy(data_, scratch, needed + 1);
-    delete[] scratch;
+    std::free(scratch);
     return true;
 }
 

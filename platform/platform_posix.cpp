@@ -8,7 +8,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+
+#include "launcher/diagnostics.h"
 
 // ---- The running executable ----------------------------------------------
 
@@ -47,12 +50,12 @@ bool ForEachDirectoryMatch(const char* pattern, DirectoryEntryVisitor visit, voi
     const char* separator = std::strrchr(pattern, kDirSeparator);
     if (star == nullptr || separator == nullptr || separator + 1 != star) return false;
     size_t directoryLength = static_cast<size_t>(separator - pattern);
-    char* directory = new char[directoryLength + 2];
+    char* directory = static_cast<char*>(AllocOrDie(directoryLength + 2));
     std::memcpy(directory, pattern, directoryLength);
     directory[directoryLength] = '\0';
     if (directoryLength == 0) std::strcpy(directory, "/");
     DIR* listing = opendir(directory);
-    delete[] directory;
+    std::free(directory);
     if (listing == nullptr) return false;
     bool matched = false;
     while (struct dirent* entry = readdir(listing)) {

@@ -1,0 +1,48 @@
+# How the launcher's own code is compiled and the launcher linked.
+#
+# The launcher is written in C++ but uses nothing of the C++ runtime: no
+# exceptions, no RTTI, no operator new (its heap goes through malloc, behind
+# AllocOrDie), no thread-safe local statics (it runs on one thread). So
+# nothing of libstdc++ or of the unwinder is linked in: the Windows launchers
+# link those libraries statically, which adds only what is used, and the
+# POSIX launcher links them as needed, so it needs the C library alone at run
+# time. tests/check_lean_launcher.py fails the test run when that slips.
+#
+# Release and MinSizeRel outputs (what dist packs and the sample runs) are
+# optimised for size and stripped; every build links with unused sections
+# removed. Debug and RelWithDebInfo builds keep their symbols.
+#
+# The sanitizer build keeps RTTI, which UndefinedBehaviorSanitizer's vptr
+# check needs, so it finds what it found before.
+#
+# On Windows the formatted-output calls go to msvcrt's own printf family, not
+# mingw's replacement: libstdc++'s configuration header turns the
+# replacement on for every C++ file, so <stdio.h> is read first, with it off,
+# and its include guard keeps that choice. The launcher only prints %s, %c,
+# %d and %ld, which both families print alike.
+
+add_library(jlaunch_lean_code INTERFACE)
+target_compile_options(jlaunch_lean_code INTERFACE
+  -fno-exceptions -fno-threadsafe-statics -ffunction-sections -fdata-sections
+  $<$<CONFIG:Release,MinSizeRel>:-Os>)
+if(NOT JLAUNCH_SANITIZE)
+  target_compile_options(jlaunch_lean_code INTERFACE -fno-rtti)
+endif()
+if(WIN32)
+  target_compile_definitions(jlaunch_lean_code INTERFACE __USE_MINGW_ANSI_STDIO=0)
+  target_compile_options(jlaunch_lean_code INTERFACE -include stdio.h)
+endif()
+
+# jlaunch_lean_link(<executable>): links a launcher executable as described above.
+function(jlaunch_lean_link target)
+  target_link_options(${target} PRIVATE -Wl,--gc-sections $<$<CONFIG:Release,MinSizeRel>:-s>)
+  if(WIN32)
+    # Static runtime support libraries: the executable imports only system DLLs.
+    target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
+  else()
+    # A library that nothing uses is not needed at run time: libstdc++,
+    # libm and libgcc_s, which the C++ driver always names, and libdl where
+    # it is a library of its own.
+    target_link_options(${target} PRIVATE -Wl,--as-needed)
+  endif()
+endfunction()
