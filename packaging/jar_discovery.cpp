@@ -143,13 +143,69 @@ const char* JarsPathText() {
 
 uint32_t FileSizeOf(const char* name) { return QueryFileSizeLow32(name); }
 
+namespace {
+
+uint32_t LittleEndian16(const unsigned char* at) { return at[0] | (at[1] << 8); }
+
+uint32_t LittleEndian32(const unsigned char* at) {
+    return at[0] | (at[1] << 8) | (at[2] << 16) | (static_cast<uint32_t>(at[3]) << 24);
+}
+
+// The end-of-central-directory record: "PK\5\6", disk numbers and entry
+// counts, the central directory's size and offset, the comment's length.
+constexpr size_t kEndRecordLength = 22;
+constexpr size_t kDirectorySizeField = 12;
+constexpr size_t kDirectoryOffsetField = 16;
+constexpr size_t kCommentLengthField = 20;
+constexpr uint32_t kDeferredToZip64 = 0xFFFFFFFF;
+
+bool IsEndRecordSignature(const unsigned char* at) {
+    return at[0] == 'P' && at[1] == 'K' && at[2] == 5 && at[3] == 6;
+}
+
+// A record at `at` in the tail: its comment ends where the file ends, and
+// its central directory, of the size and at the offset it gives, fits
+// before it. Offsets count from the ZIP's own start, which for a JAR joined
+// to the launcher is after the launcher's bytes, so the directory's end can
+// only lie at or before the record's position in the whole file.
+bool IsEndRecordAt(const unsigned char* tail, size_t length, uint64_t fileSize, size_t at) {
+    if (!IsEndRecordSignature(tail + at)) return false;
+    if (at + kEndRecordLength + LittleEndian16(tail + at + kCommentLengthField) != length) return false;
+    uint32_t directorySize = LittleEndian32(tail + at + kDirectorySizeField);
+    uint32_t directoryOffset = LittleEndian32(tail + at + kDirectoryOffsetField);
+    if (directorySize == kDeferredToZip64 || directoryOffset == kDeferredToZip64) return true;
+    uint64_t recordPosition = fileSize - length + at;
+    return uint64_t{directorySize} + directoryOffset <= recordPosition;
+}
+
+}  // namespace
+
+bool EndsWithZipEndRecord(const unsigned char* tail, size_t length, uint64_t fileSize) {
+    if (length < kEndRecordLength || length > fileSize) return false;
+    // From the last place a record fits back to the start of the tail: the
+    // record nearest the end is the file's own.
+    for (size_t at = length - kEndRecordLength + 1; at-- > 0;) {
+        if (IsEndRecordAt(tail, length, fileSize, at)) return true;
+    }
+    return false;
+}
+
+bool CarriesAppendedJar(const char* path, uint32_t builtSize) {
+    if (FileSizeOf(path) == builtSize) return false;
+    unsigned char* bytes = static_cast<unsigned char*>(AllocOrDie(kZipEndSearchLength));
+    FileTail tail = {bytes, kZipEndSearchLength, 0, 0};
+    // A file that cannot be read shows no record, so it carries no JAR.
+    bool carries = ReadFileTail(path, &tail) && EndsWithZipEndRecord(tail.bytes, tail.length, tail.fileSize);
+    std::free(bytes);
+    return carries;
+}
+
 bool HasAppendedJar() {
-    // A path that cannot be had leaves the text empty, which no file has as
-    // its name: the size reads as 0xFFFFFFFF, as for a file that cannot be
-    // opened, and appended-JAR mode follows.
+    // A path that cannot be had leaves the text empty, which names no file:
+    // nothing can be read, and the launcher runs as a plain launcher.
     PathText executablePath;
     GetExecutablePath(executablePath);
-    return FileSizeOf(executablePath.text()) != LauncherFileSize;
+    return CarriesAppendedJar(executablePath.text(), LauncherFileSize);
 }
 
 void InsertJarSelfArguments(int* argumentCount, ArgumentVector* argumentVector) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -101,18 +102,20 @@ TEST(InsertJarSelfArguments, KeepsEveryArgumentPastAHundred) {
     EXPECT_EQ(arguments[153], nullptr);
 }
 
-// The unit-test executable is never patched: its stamp still reads 0, so it
-// counts as carrying an appended JAR.
-TEST(InsertAppendedJarArguments, UnpatchedExecutableRunsItselfAsJar) {
+// The unit-test executable is never patched: its stamp still reads 0, and
+// its size differs, but it ends with no ZIP directory, so it is a plain
+// launcher: the vector stays and no JRE is designated.
+TEST(InsertAppendedJarArguments, ExecutableWithoutZipDirectoryStaysPlain) {
     ASSERT_EQ(LauncherFileSize, 0u);
-    EXPECT_TRUE(HasAppendedJar());
+    EXPECT_FALSE(HasAppendedJar());
     const char* vector[] = {"tests", "x", nullptr};
     int count = 2;
     ArgumentVector arguments = vector;
-    jreDesignator = nullptr;
+    jreDesignator = "set before";
     InsertAppendedJarArguments(&count, &arguments);
-    EXPECT_STREQ(jreDesignator, "1.4.2");
-    EXPECT_EQ(VectorOf(count, arguments), (std::vector<std::string>{"tests", "-jar", "tests", "x"}));
+    EXPECT_EQ(jreDesignator, nullptr);
+    EXPECT_EQ(arguments, vector);
+    EXPECT_EQ(count, 2);
 }
 
 TEST(LauncherSizeStamp, SizeFollowsTheMarker) {
@@ -145,6 +148,129 @@ TEST(FileSizeOf, DropsTheHighPartOfALargeFile) {
     fs::resize_file(file, (uint64_t{1} << 32) + 7, error);  // sparse: no data written
     if (error) GTEST_SKIP() << "cannot make a 4 GiB sparse file here: " << error.message();
     EXPECT_EQ(FileSizeOf(file.string().c_str()), 7u);
+}
+
+// ---------------------------------------------------------------------------
+// The ZIP end-of-central-directory record at a file's end
+// ---------------------------------------------------------------------------
+
+std::string Little16(uint32_t value) { return {char(value & 0xFF), char((value >> 8) & 0xFF)}; }
+std::string Little32(uint32_t value) { return Little16(value & 0xFFFF) + Little16(value >> 16); }
+
+// An end record: no disks, `entries` entries, the directory's size and
+// offset, and a comment length field (that of `comment` unless given).
+std::string EndRecord(uint32_t directorySize, uint32_t directoryOffset, const std::string& comment,
+                      int commentLengthField = -1) {
+    uint32_t commentLength = commentLengthField < 0 ? uint32_t(comment.size()) : uint32_t(commentLengthField);
+    return std::string("PK\x05\x06", 4) + Little16(0) + Little16(0) + Little16(1) + Little16(1) +
+           Little32(directorySize) + Little32(directoryOffset) + Little16(commentLength) + comment;
+}
+
+// Launcher bytes, then a JAR: 100 bytes of entries, a 46-byte directory at
+// offset 100 of the JAR, the end record.
+std::string LauncherWithJar(const std::string& comment = "", int commentLengthField = -1) {
+    return std::string(5000, 'L') + std::string(146, 'j') + EndRecord(46, 100, comment, commentLengthField);
+}
+
+bool EndsWithRecord(const std::string& file) {
+    size_t length = std::min(file.size(), kZipEndSearchLength);
+    const unsigned char* tail = reinterpret_cast<const unsigned char*>(file.data()) + file.size() - length;
+    return EndsWithZipEndRecord(tail, length, file.size());
+}
+
+TEST(EndsWithZipEndRecord, TellsAJarsEndFromOtherBytes) {
+    const std::string longestComment(65535, 'c');
+    const struct {
+        const char* name;
+        std::string file;
+        bool expected;
+    } cases[] = {
+        {"an empty ZIP alone", EndRecord(0, 0, ""), true},
+        {"a JAR after the launcher", LauncherWithJar(), true},
+        {"a JAR with a comment", LauncherWithJar("made by jar"), true},
+        {"a JAR with the longest comment", LauncherWithJar(longestComment), true},
+        {"a comment length one short of the end", LauncherWithJar("abc", 2), false},
+        {"a comment length one past the end", LauncherWithJar("abc", 4), false},
+        {"bytes appended after a JAR", LauncherWithJar() + "edited", false},
+        {"a launcher without a JAR", std::string(5000, 'L'), false},
+        {"the signature alone", std::string(5000, 'L') + "PK\x05\x06", false},
+        {"a record one byte short", LauncherWithJar().substr(0, 5167), false},
+        {"a directory that ends past the record", std::string(100, 'L') + EndRecord(46, 101, ""), false},
+        {"a directory that ends at the record", std::string(146, 'L') + EndRecord(46, 100, ""), true},
+        {"a ZIP64 directory offset", std::string(10, 'L') + EndRecord(46, 0xFFFFFFFF, ""), true},
+        {"a ZIP64 directory size", std::string(10, 'L') + EndRecord(0xFFFFFFFF, 100, ""), true},
+        // The signature in the launcher's own bytes, then a resource edit:
+        // the record does not reach the end, so it does not count.
+        {"the signature inside the launcher", "xx" + EndRecord(0, 0, "") + std::string(3000, 'r'), false},
+        // A record nearer the end wins over one inside a comment before it.
+        {"a record in the comment of a real one", LauncherWithJar(EndRecord(0, 0, "")), true},
+    };
+    for (const auto& test : cases) EXPECT_EQ(EndsWithRecord(test.file), test.expected) << test.name;
+}
+
+TEST(EndsWithZipEndRecord, FindsNoRecordBeyondTheLongestComment) {
+    // A record followed by a comment of 65,536 bytes cannot be a ZIP's end.
+    std::string file = std::string(10, 'L') + EndRecord(0, 0, std::string(65536, 'c'), 0);
+    EXPECT_FALSE(EndsWithRecord(file));
+    EXPECT_FALSE(EndsWithZipEndRecord(nullptr, 0, 0));
+}
+
+TEST(CarriesAppendedJar, NeedsAnotherSizeAndAZipEnd) {
+    TempDir dir;
+    const std::string launcher(5000, 'L');
+    const std::string jar = std::string(146, 'j') + EndRecord(46, 100, "");
+    const struct {
+        const char* name;
+        std::string contents;
+        uint32_t builtSize;
+        bool expected;
+    } cases[] = {
+        {"as built", launcher, 5000, false},
+        {"a JAR appended", launcher + jar, 5000, true},
+        {"resources edited, no JAR", launcher + "new icon", 5000, false},
+        {"smaller, no JAR", launcher.substr(0, 4000), 5000, false},
+        {"resources edited, then a JAR appended", launcher + "new icon" + jar, 5000, true},
+        {"a JAR that happens to have the built size", launcher + jar, 5000 + uint32_t(jar.size()), false},
+    };
+    for (const auto& test : cases) {
+        fs::path file = dir.path / "launcher";
+        WriteFile(file, test.contents);
+        EXPECT_EQ(CarriesAppendedJar(file.string().c_str(), test.builtSize), test.expected) << test.name;
+    }
+    EXPECT_FALSE(CarriesAppendedJar((dir.path / "missing").string().c_str(), 5000));
+    EXPECT_FALSE(CarriesAppendedJar(dir.path.string().c_str(), 5000)) << "a directory";
+}
+
+TEST(ReadFileTail, ReadsTheLastBytesAndNoMore) {
+    TempDir dir;
+    fs::path file = dir.path / "f";
+    std::string contents;
+    for (int i = 0; i < 1000; i++) contents += char('a' + i % 26);
+    WriteFile(file, contents);
+    unsigned char buffer[16];
+    const struct {
+        size_t capacity;
+        size_t expectedLength;
+    } cases[] = {{10, 10}, {1, 1}, {0, 0}};
+    for (const auto& test : cases) {
+        std::memset(buffer, '#', sizeof buffer);
+        FileTail tail = {buffer, test.capacity, 99, 99};
+        ASSERT_TRUE(ReadFileTail(file.string().c_str(), &tail));
+        EXPECT_EQ(tail.length, test.expectedLength);
+        EXPECT_EQ(tail.fileSize, 1000u);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), tail.length), contents.substr(1000 - test.expectedLength));
+        EXPECT_EQ(buffer[test.capacity], '#') << "written past the capacity";
+    }
+    fs::path small = dir.path / "small";
+    WriteFile(small, "abc");
+    FileTail tail = {buffer, 10, 0, 0};
+    ASSERT_TRUE(ReadFileTail(small.string().c_str(), &tail));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), tail.length), "abc");
+    EXPECT_EQ(tail.fileSize, 3u);
+    tail = {buffer, 10, 5, 5};
+    EXPECT_FALSE(ReadFileTail((dir.path / "missing").string().c_str(), &tail));
+    EXPECT_EQ(tail.length, 0u);
+    EXPECT_EQ(tail.fileSize, 0u);
 }
 
 // ---------------------------------------------------------------------------

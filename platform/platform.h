@@ -76,6 +76,19 @@ bool PathExists(const char* path);
 /// then GetFileSize).
 uint32_t QueryFileSizeLow32(const char* path);
 
+/// The last bytes of a file, as ReadFileTail reads them into the caller's buffer.
+struct FileTail {
+    unsigned char* bytes;  // the caller's buffer, `capacity` bytes long
+    size_t capacity;
+    size_t length;         // bytes read: the file's size, or `capacity` when the file is longer
+    uint64_t fileSize;     // the whole file's size
+};
+
+/// Reads the last tail->capacity bytes of a file (all of it when it is
+/// shorter) into tail->bytes; nothing is written past the buffer. False, with
+/// length and fileSize 0, when the file cannot be opened or read whole.
+bool ReadFileTail(const char* path, FileTail* tail);
+
 /// Called once for each directory entry that a search finds, with the entry's
 /// name as the directory stores it (no directory part).
 using DirectoryEntryVisitor = void (*)(const char* name, void* context);

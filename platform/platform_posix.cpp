@@ -3,11 +3,13 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -35,6 +37,33 @@ uint32_t QueryFileSizeLow32(const char* path) {
     struct stat status;
     if (stat(path, &status) != 0) return 0xFFFFFFFFu;
     return static_cast<uint32_t>(static_cast<uint64_t>(status.st_size) & 0xFFFFFFFFu);
+}
+
+bool ReadFileTail(const char* path, FileTail* tail) {
+    tail->length = 0;
+    tail->fileSize = 0;
+    int file = open(path, O_RDONLY | O_CLOEXEC);
+    if (file < 0) return false;
+    struct stat status;
+    bool read = fstat(file, &status) == 0 && S_ISREG(status.st_mode);
+    if (read) {
+        uint64_t fileSize = static_cast<uint64_t>(status.st_size);
+        size_t wanted = fileSize < tail->capacity ? static_cast<size_t>(fileSize) : tail->capacity;
+        off_t start = static_cast<off_t>(fileSize - wanted);
+        size_t got = 0;
+        while (read && got < wanted) {
+            ssize_t chunk = pread(file, tail->bytes + got, wanted - got, start + static_cast<off_t>(got));
+            if (chunk < 0 && errno == EINTR) continue;
+            read = chunk > 0;
+            if (read) got += static_cast<size_t>(chunk);
+        }
+        if (read) {
+            tail->length = wanted;
+            tail->fileSize = fileSize;
+        }
+    }
+    close(file);
+    return read;
 }
 
 // True when `name` ends in `suffix`, letters compared without regard to case.

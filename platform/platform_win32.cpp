@@ -38,6 +38,41 @@ uint32_t QueryFileSizeLow32(const char* path) {
     return low;
 }
 
+// Reads exactly `wanted` bytes from the file's current position.
+static bool ReadExactly(HANDLE file, unsigned char* into, size_t wanted) {
+    size_t got = 0;
+    while (got < wanted) {
+        DWORD chunk = 0;
+        DWORD asked = static_cast<DWORD>(wanted - got > 0x10000000 ? 0x10000000 : wanted - got);
+        if (!ReadFile(file, into + got, asked, &chunk, nullptr) || chunk == 0) return false;
+        got += chunk;
+    }
+    return true;
+}
+
+bool ReadFileTail(const char* path, FileTail* tail) {
+    tail->length = 0;
+    tail->fileSize = 0;
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER size;
+    bool read = GetFileSizeEx(file, &size) != 0 && size.QuadPart >= 0;
+    if (read) {
+        uint64_t fileSize = static_cast<uint64_t>(size.QuadPart);
+        size_t wanted = fileSize < tail->capacity ? static_cast<size_t>(fileSize) : tail->capacity;
+        LARGE_INTEGER start;
+        start.QuadPart = static_cast<LONGLONG>(fileSize - wanted);
+        read = SetFilePointerEx(file, start, nullptr, FILE_BEGIN) && ReadExactly(file, tail->bytes, wanted);
+        if (read) {
+            tail->length = wanted;
+            tail->fileSize = fileSize;
+        }
+    }
+    CloseHandle(file);
+    return read;
+}
+
 bool ForEachDirectoryMatch(const char* pattern, DirectoryEntryVisitor visit, void* context) {
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA(pattern, &found);

@@ -1,10 +1,12 @@
-"""An executable with a JAR appended: told apart from the launcher as built by
-its file size alone, it runs itself as a JAR (-jar and its own argv[0]).
+"""An executable with a JAR appended runs itself as a JAR (-jar and its own argv[0]).
 
-The build writes each executable's true size into it after linking, so a
-copy of the launcher as built runs normally, and any other length, one byte
-more or one byte less, turns appended-JAR mode on.
+It is told apart from the launcher as built by two signs together: its size
+differs from the size that the build wrote into it, and the file ends with a
+ZIP end-of-central-directory record, as every JAR does. A launcher of
+another size without that record (its resources edited, bytes added or cut)
+is a plain launcher.
 """
+import io
 import os
 import re
 import subprocess
@@ -17,6 +19,18 @@ import pytest
 from testvm_lines import JARFILE, find, jar_options, ran, ran_jar
 
 MANIFEST = b"Manifest-Version: 1.0\nMain-Class: Hello\n"
+
+
+def jar_bytes(manifest=MANIFEST, comment=b""):
+    """A JAR holding only that manifest, stored uncompressed (the test VM reads it as text)."""
+    buffer = io.BytesIO()
+    with zipfile.ZipFile(buffer, "w", zipfile.ZIP_STORED) as jar:
+        jar.writestr("META-INF/MANIFEST.MF", manifest)
+        jar.comment = comment
+    return buffer.getvalue()
+
+
+HELLO_JAR = jar_bytes()
 
 
 def beside_jre(sandbox, append=b"", **jre):
@@ -39,25 +53,39 @@ def test_launcher_as_built_runs_normally(sandbox):
     assert sandbox.run(exe, "Hello", "a").out_err_status == (ran("Hello", "a"), "", 0)
 
 
-@pytest.mark.parametrize("change", ["one byte more", "one byte less"])
-def test_any_other_size_runs_the_executable_as_a_jar(sandbox, change):
-    _, exe = beside_jre(sandbox, append=b"x" if change == "one byte more" else b"")
+@pytest.mark.parametrize("change", ["one byte more", "one byte less", "a manifest's text", "a JAR and more"])
+def test_another_size_without_a_zip_end_runs_as_a_plain_launcher(sandbox, change):
+    # Bytes that are not a ZIP's end, as an edit of the launcher's resources
+    # leaves them: the size differs, yet the launcher runs the class named.
+    appended = {"one byte more": b"x", "one byte less": b"", "a manifest's text": MANIFEST,
+                "a JAR and more": HELLO_JAR + b"signature"}[change]
+    _, exe = beside_jre(sandbox, append=appended)
     if change == "one byte less":
         shorten_by_one_byte(exe)
+    assert sandbox.run(exe, "Hello", "a").out_err_status == (ran("Hello", "a"), "", 0)
+
+
+@pytest.mark.parametrize("comment", [b"", b"a comment", b"c" * 65535], ids=["no-comment", "comment", "longest-comment"])
+def test_appended_jar_runs_its_main_class_with_the_arguments(sandbox, comment):
+    _, exe = beside_jre(sandbox, append=jar_bytes(comment=comment))
+    assert sandbox.run(exe, "a", "b").out_err_status == (ran_jar(sandbox.native(exe), "a", "b"), "", 0)
+
+
+def test_appended_zip_without_a_manifest_names_no_main_class(sandbox):
+    # A ZIP's end makes the launcher run itself as a JAR; what the JAR holds
+    # is then the VM's to read.
+    buffer = io.BytesIO()
+    with zipfile.ZipFile(buffer, "w", zipfile.ZIP_STORED) as archive:
+        archive.writestr("readme.txt", b"no manifest here")
+    _, exe = beside_jre(sandbox, append=buffer.getvalue())
     jar = sandbox.native(exe)
-    # The launcher's own bytes hold no manifest, so the JAR's Main-Class cannot be read.
     assert sandbox.run(exe, "Hello", "a").out_err_status == (
         jar_options(jar, ["Hello", "a"]) + find(JARFILE) + "testvm: DestroyJavaVM\n",
         f"Failed to load Main-Class manifest attribute from\n{jar}\n", 1)
 
 
-def test_appended_jar_runs_its_main_class_with_the_arguments(sandbox):
-    _, exe = beside_jre(sandbox, append=MANIFEST)
-    assert sandbox.run(exe, "a", "b").out_err_status == (ran_jar(sandbox.native(exe), "a", "b"), "", 0)
-
-
 def test_appended_jar_takes_more_than_ninety_seven_arguments(sandbox):
-    _, exe = beside_jre(sandbox, append=MANIFEST)
+    _, exe = beside_jre(sandbox, append=HELLO_JAR)
     args = [f"a{n}" for n in range(150)]
     assert sandbox.run(exe, *args).out_err_status == (ran_jar(sandbox.native(exe), *args), "", 0)
 
@@ -67,14 +95,14 @@ def test_appended_jar_takes_more_than_ninety_seven_arguments(sandbox):
 # ---------------------------------------------------------------------------
 
 def test_descriptor_rows_skip_the_size_test(sandbox):
-    home, exe = beside_jre(sandbox, append=MANIFEST)
+    home, exe = beside_jre(sandbox, append=HELLO_JAR)
     exe.with_suffix(".vuze").write_bytes(f"{sandbox.native(home)}\nHello\nrow\n".encode("latin-1"))
     assert sandbox.run(exe, "a").out_err_status == (ran("Hello", "row", "a"), "", 0)
 
 
 @pytest.mark.parametrize("text", [b"", b"#only comments\n#here\n"], ids=["empty", "comments-only"])
 def test_descriptor_without_rows_leaves_the_size_test_to_decide(sandbox, text):
-    _, exe = beside_jre(sandbox, append=MANIFEST)
+    _, exe = beside_jre(sandbox, append=HELLO_JAR)
     exe.with_suffix(".vuze").write_bytes(text)
     assert sandbox.run(exe, "a").out_err_status == (ran_jar(sandbox.native(exe), "a"), "", 0)
 

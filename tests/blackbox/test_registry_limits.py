@@ -12,7 +12,7 @@ import re
 
 import pytest
 
-from testvm_lines import DESTROY, JARFILE, find, jar_options, ran
+from testvm_lines import ran
 
 DEBUG = {"_JAVA_LAUNCHER_DEBUG": "1"}
 JRE_KEY = "Software\\JavaSoft\\Java Runtime Environment"
@@ -64,21 +64,16 @@ def test_launcher_path_of_259_characters_runs_normally(sandbox):
 
 
 @pytest.mark.parametrize("length", [260, 1200])
-def test_launcher_path_past_259_characters_runs_itself_as_a_jar(sandbox, target, length):
+def test_launcher_path_past_259_characters_runs_as_a_plain_launcher(sandbox, target, length):
     # The launcher cannot have its own path: no descriptor is looked for, and
-    # its size cannot be measured, which counts as an appended JAR. So it runs
-    # -jar <argv[0]> with the registered JRE, argv[0] passed on whole; this
-    # launcher carries no JAR, which the VM's reading of the manifest shows.
+    # its file cannot be read, so it shows no appended JAR. It runs the class
+    # named on its command line with the registered JRE.
     if target.name == "win64":
         pytest.skip("64-bit Wine does not start a program whose path is longer than 259 characters")
     registered_jre(sandbox)
     exe = install_launcher_of_length(sandbox, length)
     exe.with_suffix(".vuze").write_bytes(b"ignored\nHello\n")
-    argv0 = sandbox.native(exe)
-    result = sandbox.run(exe, "Hello", "x")
-    assert result.out_err_status == (
-        jar_options(argv0, ["Hello", "x"]) + find(JARFILE) + DESTROY,
-        f"Failed to load Main-Class manifest attribute from\n{argv0}\n", 1)
+    assert sandbox.run(exe, "Hello", "x").out_err_status == (ran("Hello", "x"), "", 0)
 
 
 # ---------------------------------------------------------------------------
