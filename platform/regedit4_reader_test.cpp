@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,27 @@ std::string FileWithBody(const std::string& body) {
     return std::string("REGEDIT4\n\n[") + kKey + "]\n" + body;
 }
 
-RegistryDocument Parse(const std::string& text) {
-    RegistryDocument document;
-    EXPECT_TRUE(ParseRegedit4(text.data(), text.size(), &document)) << text;
-    return document;
+/// The document of a registry file that must parse, released at the end of its scope.
+class Parsed {
+public:
+    explicit Parsed(const std::string& text) {
+        EXPECT_TRUE(ParseRegedit4(text.data(), text.size(), &document_)) << text;
+    }
+    ~Parsed() { ReleaseRegistryDocument(&document_); }
+    Parsed(const Parsed&) = delete;
+    Parsed& operator=(const Parsed&) = delete;
+    operator const RegistryDocument&() const { return document_; }
+
+private:
+    RegistryDocument document_ = {};
+};
+
+Bytes BytesOf(const RegistryBytes& bytes) { return Bytes(bytes.bytes, bytes.bytes + bytes.length); }
+
+std::string TextOf(const RegistryBytes& bytes) { return std::string(bytes.bytes, bytes.length); }
+
+bool NamesEqual(const char* left, const char* right) {
+    return RegistryNamesEqual(left, std::strlen(left), right, std::strlen(right));
 }
 
 /// The value `name` of kKey in the parsed text, or null.
@@ -83,11 +101,11 @@ const std::vector<ValueCase> kReadableValues = {
 
 TEST(Regedit4Reader, ReadsEachValueForm) {
     for (const ValueCase& testCase : kReadableValues) {
-        RegistryDocument document = Parse(FileWithBody(testCase.body));
+        Parsed document(FileWithBody(testCase.body));
         const RegistryValueRecord* value = ValueIn(document, testCase.name);
         ASSERT_NE(value, nullptr) << testCase.what;
         EXPECT_EQ(value->type, testCase.type) << testCase.what;
-        EXPECT_EQ(value->data, testCase.data) << testCase.what;
+        EXPECT_EQ(BytesOf(value->data), testCase.data) << testCase.what;
     }
 }
 
@@ -121,17 +139,17 @@ const std::vector<MissingCase> kUnreadableValues = {
 
 TEST(Regedit4Reader, MalformedOrDeletedValuesCannotBeRead) {
     for (const MissingCase& testCase : kUnreadableValues) {
-        RegistryDocument document = Parse(FileWithBody(testCase.body + "[" + kKey + "]\n\"After\"=\"ok\"\n"));
+        Parsed document(FileWithBody(testCase.body + "[" + kKey + "]\n\"After\"=\"ok\"\n"));
         EXPECT_EQ(ValueIn(document, testCase.name), nullptr) << testCase.what;
         const RegistryValueRecord* after = ValueIn(document, "After");
         ASSERT_NE(after, nullptr) << testCase.what;
-        EXPECT_EQ(after->data, (Bytes{'o', 'k', 0})) << testCase.what;
+        EXPECT_EQ(BytesOf(after->data), (Bytes{'o', 'k', 0})) << testCase.what;
     }
 }
 
 TEST(Regedit4Reader, ContinuationOfAMalformedValueIsNotReadAsLines) {
     // The second line belongs to the hex list; it must not become a value.
-    RegistryDocument document = Parse(FileWithBody("\"Bin\"=hex:01,zz,\\\n  \"Home\"=\"x\"\n\"After\"=\"ok\"\n"));
+    Parsed document(FileWithBody("\"Bin\"=hex:01,zz,\\\n  \"Home\"=\"x\"\n\"After\"=\"ok\"\n"));
     EXPECT_EQ(ValueIn(document, "Bin"), nullptr);
     EXPECT_EQ(ValueIn(document, "Home"), nullptr);
     EXPECT_NE(ValueIn(document, "After"), nullptr);
@@ -157,10 +175,11 @@ const std::vector<HeaderCase> kHeaders = {
 
 TEST(Regedit4Reader, AcceptsOnlyARegistryHeader) {
     for (const HeaderCase& testCase : kHeaders) {
-        RegistryDocument document;
+        RegistryDocument document = {};
         bool parsed = ParseRegedit4(testCase.text.data(), testCase.text.size(), &document);
         EXPECT_EQ(parsed, testCase.accepted) << testCase.what;
         EXPECT_EQ(FindRegistryKey(document, "HKEY_LOCAL_MACHINE\\A") != nullptr, testCase.accepted) << testCase.what;
+        ReleaseRegistryDocument(&document);
     }
 }
 
@@ -196,13 +215,13 @@ const std::vector<KeyCase> kKeys = {
 
 TEST(Regedit4Reader, KeysFromSections) {
     for (const KeyCase& testCase : kKeys) {
-        RegistryDocument document = Parse("REGEDIT4\n" + testCase.sections);
+        Parsed document("REGEDIT4\n" + testCase.sections);
         EXPECT_EQ(FindRegistryKey(document, testCase.path) != nullptr, testCase.exists) << testCase.what;
     }
 }
 
 TEST(Regedit4Reader, SectionsOfOneKeyMergeAndDeletionDropsValues) {
-    RegistryDocument document = Parse(
+    Parsed document(
         "REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"One\"=\"1\"\n[HKEY_LOCAL_MACHINE\\B]\n\"Other\"=\"x\"\n"
         "[hkey_local_machine\\a]\n\"Two\"=\"2\"\n"
         "[HKEY_LOCAL_MACHINE\\Gone]\n\"Lost\"=\"x\"\n[-HKEY_LOCAL_MACHINE\\Gone]\n\"Stray\"=\"x\"\n"
@@ -216,37 +235,93 @@ TEST(Regedit4Reader, SectionsOfOneKeyMergeAndDeletionDropsValues) {
     // deletion belonged to no key.
     const RegistryKeyRecord* again = FindRegistryKey(document, "HKEY_LOCAL_MACHINE\\Gone");
     ASSERT_NE(again, nullptr);
-    EXPECT_TRUE(again->values.empty());
+    EXPECT_EQ(again->valueCount, 0u);
 }
 
 TEST(Regedit4Reader, SectionWithATrailingBackslashIsTheKeyItself) {
-    RegistryDocument document = Parse("REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Test\\]\n\"Home\"=\"x\"\n");
+    Parsed document("REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Test\\]\n\"Home\"=\"x\"\n");
     EXPECT_NE(ValueIn(document, "Home"), nullptr);
 }
 
 TEST(Regedit4Reader, ValuesBeforeAnySectionBelongToNoKey) {
-    RegistryDocument document = Parse("REGEDIT4\n\"Home\"=\"x\"\n[HKEY_LOCAL_MACHINE\\A]\n");
+    Parsed document("REGEDIT4\n\"Home\"=\"x\"\n[HKEY_LOCAL_MACHINE\\A]\n");
     const RegistryKeyRecord* key = FindRegistryKey(document, "HKEY_LOCAL_MACHINE\\A");
     ASSERT_NE(key, nullptr);
-    EXPECT_TRUE(key->values.empty());
-    EXPECT_EQ(FindRegistryKey(document, "HKEY_LOCAL_MACHINE")->values.size(), 0u);
+    EXPECT_EQ(key->valueCount, 0u);
+    EXPECT_EQ(FindRegistryKey(document, "HKEY_LOCAL_MACHINE")->valueCount, 0u);
 }
 
 TEST(Regedit4Reader, OtherLinesArePassedOver) {
-    RegistryDocument document =
-        Parse(FileWithBody("; a comment\n\njunk line\n=\"x\"\n\"Home\"=\"x\"\n"));
+    Parsed document(
+        FileWithBody("; a comment\n\njunk line\n=\"x\"\n\"Home\"=\"x\"\n"));
     const RegistryKeyRecord* key = FindRegistryKey(document, kKey);
     ASSERT_NE(key, nullptr);
-    ASSERT_EQ(key->values.size(), 1u);
-    EXPECT_EQ(key->values[0].name, "Home");
+    ASSERT_EQ(key->valueCount, 1u);
+    EXPECT_EQ(TextOf(key->values[0].name), "Home");
+}
+
+TEST(Regedit4Reader, DeletingAValueKeepsTheOthersAndTheirOrder) {
+    Parsed document(FileWithBody("\"One\"=\"1\"\n\"Two\"=hex:02\n\"Three\"=dword:3\n\"Four\"=\"4\"\n\"two\"=-\n"
+                                 "\"Five\"=\"5\"\n"));
+    const RegistryKeyRecord* key = FindRegistryKey(document, kKey);
+    ASSERT_NE(key, nullptr);
+    ASSERT_EQ(key->valueCount, 4u);
+    const char* names[] = {"One", "Three", "Four", "Five"};
+    const Bytes data[] = {{'1', 0}, {3, 0, 0, 0}, {'4', 0}, {'5', 0}};
+    for (size_t i = 0; i < 4; i++) {
+        EXPECT_EQ(TextOf(key->values[i].name), names[i]);
+        EXPECT_EQ(BytesOf(key->values[i].data), data[i]) << names[i];
+    }
+}
+
+TEST(Regedit4Reader, DeletingAKeyKeepsTheOtherKeysWithTheirValues) {
+    Parsed document("REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"V\"=\"a\"\n[HKEY_LOCAL_MACHINE\\B\\C]\n\"V\"=\"c\"\n"
+                    "[HKEY_LOCAL_MACHINE\\D]\n\"V\"=\"d\"\n[-HKEY_LOCAL_MACHINE\\B]\n");
+    const RegistryDocument& keys = document;
+    ASSERT_EQ(keys.keyCount, 3u);  // HKEY_LOCAL_MACHINE, A and D
+    const struct {
+        const char* path;
+        Bytes data;
+    } kept[] = {{"HKEY_LOCAL_MACHINE\\A", {'a', 0}}, {"HKEY_LOCAL_MACHINE\\D", {'d', 0}}};
+    for (const auto& expected : kept) {
+        const RegistryKeyRecord* key = FindRegistryKey(document, expected.path);
+        ASSERT_NE(key, nullptr) << expected.path;
+        const RegistryValueRecord* value = FindRegistryValue(*key, "V");
+        ASSERT_NE(value, nullptr) << expected.path;
+        EXPECT_EQ(BytesOf(value->data), expected.data) << expected.path;
+    }
+}
+
+TEST(Regedit4Reader, ARawZeroByteIsPartOfAName) {
+    std::string body = std::string("\"Ho") + '\0' + "me\"=\"x\"\n";
+    Parsed document(FileWithBody(body));
+    const RegistryKeyRecord* key = FindRegistryKey(document, kKey);
+    ASSERT_NE(key, nullptr);
+    ASSERT_EQ(key->valueCount, 1u);
+    EXPECT_EQ(TextOf(key->values[0].name), std::string("Ho") + '\0' + "me");
+    // Asked for by a C text, the name ends at its zero, so it is not found.
+    EXPECT_EQ(FindRegistryValue(*key, "Ho"), nullptr);
+}
+
+TEST(Regedit4Reader, StoredTextsEndInAnUncountedZero) {
+    Parsed document(FileWithBody("\"Home\"=\"C:\\\\jre\"\n\"Bin\"=hex:41,42\n"));
+    const RegistryKeyRecord* key = FindRegistryKey(document, kKey);
+    ASSERT_NE(key, nullptr);
+    EXPECT_STREQ(key->path.bytes, kKey);
+    for (const RegistryValueRecord* value : {FindRegistryValue(*key, "Home"), FindRegistryValue(*key, "Bin")}) {
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->name.bytes[value->name.length], '\0');
+        EXPECT_EQ(value->data.bytes[value->data.length], '\0');
+    }
 }
 
 TEST(Regedit4Reader, NamesCompareWithoutLetterCase) {
-    EXPECT_TRUE(RegistryNamesEqual("JavaHome", "JAVAHOME"));
-    EXPECT_TRUE(RegistryNamesEqual("", ""));
-    EXPECT_FALSE(RegistryNamesEqual("JavaHome", "JavaHom"));
-    EXPECT_FALSE(RegistryNamesEqual("1.4", "1.4 "));
-    EXPECT_FALSE(RegistryNamesEqual("[", "{"));  // only letters fold
+    EXPECT_TRUE(NamesEqual("JavaHome", "JAVAHOME"));
+    EXPECT_TRUE(NamesEqual("", ""));
+    EXPECT_FALSE(NamesEqual("JavaHome", "JavaHom"));
+    EXPECT_FALSE(NamesEqual("1.4", "1.4 "));
+    EXPECT_FALSE(NamesEqual("[", "{"));  // only letters fold
+    EXPECT_FALSE(RegistryNamesEqual("a\0b", 3, "a\0c", 3));  // the whole length counts
 }
 
 }  // namespace

@@ -8,9 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <string>
 
+#include "launcher/diagnostics.h"
 #include "platform/platform.h"
 #include "platform/regedit4_reader.h"
 
@@ -19,36 +18,85 @@ namespace {
 constexpr const char* kRegistryFileVariable = "JLAUNCH_REGISTRY_FILE";
 constexpr const char* kLocalMachinePath = "HKEY_LOCAL_MACHINE";
 
+/// The keys of one reading of the file, shared by the handles opened from
+/// it; freed when the last of them is closed.
+struct SharedRegistryDocument {
+    RegistryDocument document;
+    size_t handles;
+};
+
 /// An open key: the keys of the file it was opened from and its full path.
 /// Each handle is a heap block of its own, released by CloseRegistryKey.
 struct PosixRegistryKey {
-    std::shared_ptr<const RegistryDocument> document;
-    std::string path;
+    SharedRegistryDocument* shared;
+    char* path;
 };
 
 /// The root stands for HKEY_LOCAL_MACHINE; it is never opened nor closed.
 char localMachineRoot;
 
-bool ReadWholeFile(const char* name, std::string* content) {
+/// The whole file in a block of its own (AllocOrDie), or null when it cannot be read.
+char* ReadWholeFile(const char* name, size_t* length) {
     FILE* file = std::fopen(name, "rb");
-    if (file == nullptr) return false;
-    char chunk[4096];
+    if (file == nullptr) return nullptr;
+    size_t capacity = 4096;
+    char* content = static_cast<char*>(AllocOrDie(capacity));
+    size_t used = 0;
     size_t count;
-    content->clear();
-    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) content->append(chunk, count);
+    while ((count = std::fread(content + used, 1, capacity - used, file)) > 0) {
+        used += count;
+        if (used < capacity) continue;
+        char* grown = static_cast<char*>(AllocOrDie(capacity * 2));
+        std::memcpy(grown, content, used);
+        std::free(content);
+        content = grown;
+        capacity *= 2;
+    }
     bool failed = std::ferror(file) != 0;
     std::fclose(file);
-    return !failed;
+    if (failed) {
+        std::free(content);
+        return nullptr;
+    }
+    *length = used;
+    return content;
 }
 
 /// The keys of the registry file, or null when there are none to be had.
-std::shared_ptr<const RegistryDocument> LoadRegistryFile() {
+SharedRegistryDocument* LoadRegistryFile() {
     const char* name = std::getenv(kRegistryFileVariable);
-    std::string content;
-    if (name == nullptr || !ReadWholeFile(name, &content)) return nullptr;
-    auto document = std::make_shared<RegistryDocument>();
-    if (!ParseRegedit4(content.data(), content.size(), document.get())) return nullptr;
-    return document;
+    size_t length = 0;
+    char* content = name != nullptr ? ReadWholeFile(name, &length) : nullptr;
+    if (content == nullptr) return nullptr;
+    SharedRegistryDocument* shared = static_cast<SharedRegistryDocument*>(AllocOrDie(sizeof(SharedRegistryDocument)));
+    *shared = SharedRegistryDocument{RegistryDocument{nullptr, 0, 0}, 0};
+    bool parsed = ParseRegedit4(content, length, &shared->document);
+    std::free(content);
+    if (!parsed) {
+        std::free(shared);
+        return nullptr;
+    }
+    return shared;
+}
+
+void DropHandle(SharedRegistryDocument* shared) {
+    if (shared->handles > 0) return;
+    ReleaseRegistryDocument(&shared->document);
+    std::free(shared);
+}
+
+/// `path`, then "\" and `subkey` when there is one, in a block of its own.
+char* JoinKeyPath(const char* path, const char* subkey) {
+    bool joined = subkey != nullptr && subkey[0] != '\0';
+    size_t pathLength = std::strlen(path);
+    size_t size = pathLength + (joined ? 1 + std::strlen(subkey) : 0) + 1;
+    char* full = static_cast<char*>(AllocOrDie(size));
+    std::memcpy(full, path, pathLength + 1);
+    if (joined) {
+        full[pathLength] = '\\';
+        std::memcpy(full + pathLength + 1, subkey, size - pathLength - 1);
+    }
+    return full;
 }
 
 }  // namespace
@@ -56,30 +104,37 @@ std::shared_ptr<const RegistryDocument> LoadRegistryFile() {
 RegistryKey LocalMachineKey() { return &localMachineRoot; }
 
 bool OpenRegistryKey(RegistryKey parent, const char* subkey, RegistryKey* opened) {
-    std::shared_ptr<const RegistryDocument> document;
-    std::string path;
+    SharedRegistryDocument* shared;
+    const char* path;
     if (parent == &localMachineRoot) {
-        document = LoadRegistryFile();
+        shared = LoadRegistryFile();
         path = kLocalMachinePath;
     } else {
         const PosixRegistryKey* parentKey = static_cast<const PosixRegistryKey*>(parent);
-        document = parentKey->document;
+        shared = parentKey->shared;
         path = parentKey->path;
     }
-    if (document == nullptr) return false;
-    if (subkey != nullptr && subkey[0] != '\0') path = path + "\\" + subkey;
-    if (FindRegistryKey(*document, path) == nullptr) return false;
-    *opened = new PosixRegistryKey{document, path};
+    if (shared == nullptr) return false;
+    char* fullPath = JoinKeyPath(path, subkey);
+    if (FindRegistryKey(shared->document, fullPath) == nullptr) {
+        std::free(fullPath);
+        DropHandle(shared);
+        return false;
+    }
+    PosixRegistryKey* key = static_cast<PosixRegistryKey*>(AllocOrDie(sizeof(PosixRegistryKey)));
+    *key = PosixRegistryKey{shared, fullPath};
+    shared->handles++;
+    *opened = key;
     return true;
 }
 
 bool QueryRegistryValue(RegistryKey key, const char* name, uint32_t* type, void* data, uint32_t* size) {
     if (key == &localMachineRoot) return false;
     const PosixRegistryKey* openKey = static_cast<const PosixRegistryKey*>(key);
-    const RegistryKeyRecord* record = FindRegistryKey(*openKey->document, openKey->path);
+    const RegistryKeyRecord* record = FindRegistryKey(openKey->shared->document, openKey->path);
     const RegistryValueRecord* value = record ? FindRegistryValue(*record, name) : nullptr;
     if (value == nullptr) return false;
-    uint32_t stored = static_cast<uint32_t>(value->data.size());
+    uint32_t stored = static_cast<uint32_t>(value->data.length);
     if (type != nullptr) *type = value->type;
     if (data != nullptr) {
         // As the registry does: too small a buffer fails and reports the size needed.
@@ -87,7 +142,7 @@ bool QueryRegistryValue(RegistryKey key, const char* name, uint32_t* type, void*
             *size = stored;
             return false;
         }
-        if (stored > 0) std::memcpy(data, value->data.data(), stored);
+        if (stored > 0) std::memcpy(data, value->data.bytes, stored);
     }
     *size = stored;
     return true;
@@ -95,5 +150,9 @@ bool QueryRegistryValue(RegistryKey key, const char* name, uint32_t* type, void*
 
 void CloseRegistryKey(RegistryKey key) {
     if (key == &localMachineRoot) return;
-    delete static_cast<PosixRegistryKey*>(key);
+    PosixRegistryKey* openKey = static_cast<PosixRegistryKey*>(key);
+    openKey->shared->handles--;
+    DropHandle(openKey->shared);
+    std::free(openKey->path);
+    std::free(openKey);
 }

@@ -39,7 +39,7 @@ def check_needs(readelf, executables):
     failed = False
     for exe in executables:
         libraries = needed_libraries(readelf, exe)
-        print(f"{exe} needs: {', '.join(libraries) if libraries else 'nothing'}")
+        print(f"{exe}: {os.path.getsize(exe):,} bytes, needs {', '.join(libraries) if libraries else 'nothing'}")
         extra = [library for library in libraries if library not in C_LIBRARY]
         if extra:
             print(f"{exe}: needs more than the C library: {', '.join(extra)}")

@@ -32,19 +32,26 @@ constexpr size_t kValuesRead = 16;
 
 std::string registryFile;
 
+std::string TextOf(const RegistryBytes& bytes) { return std::string(bytes.bytes, bytes.length); }
+
 void CheckDocument(const RegistryDocument& document) {
-    for (size_t i = 0; i < document.keys.size(); i++) {
+    for (size_t i = 0; i < document.keyCount; i++) {
         const RegistryKeyRecord& key = document.keys[i];
-        const std::string& path = key.path;
+        const std::string path = TextOf(key.path);
         FuzzCheck(!path.empty() && path.front() != '\\' && path.back() != '\\', "a key path has no empty end");
         FuzzCheck(path.find("\\\\") == std::string::npos, "a key path has no empty part");
+        FuzzCheck(key.path.bytes[key.path.length] == '\0', "a key path ends in a zero");
         size_t cut = path.rfind('\\');
         if (cut != std::string::npos) {
-            FuzzCheck(FindRegistryKey(document, path.substr(0, cut)) != nullptr, "a key's parent exists");
+            FuzzCheck(FindRegistryKey(document, path.data(), cut) != nullptr, "a key's parent exists");
         }
-        FuzzCheck(FindRegistryKey(document, path) == &key, "a key is found by its path, and only once");
-        for (const RegistryValueRecord& value : key.values) {
-            FuzzCheck(FindRegistryValue(key, value.name.c_str()) == &value || value.name.find('\0') != std::string::npos,
+        FuzzCheck(FindRegistryKey(document, path.data(), path.size()) == &key, "a key is found by its path, and only once");
+        for (size_t v = 0; v < key.valueCount; v++) {
+            const RegistryValueRecord& value = key.values[v];
+            FuzzCheck(value.name.bytes[value.name.length] == '\0' && value.data.bytes[value.data.length] == '\0',
+                      "a value's name and data end in a zero");
+            FuzzCheck(FindRegistryValue(key, value.name.bytes) == &value ||
+                          std::memchr(value.name.bytes, '\0', value.name.length) != nullptr,
                       "a value is found by its name, and only once");
         }
     }
@@ -52,7 +59,7 @@ void CheckDocument(const RegistryDocument& document) {
 
 // The value's bytes as a C text: up to the first zero, or all of them.
 std::string ExpectedText(const RegistryValueRecord& value) {
-    std::string bytes(value.data.begin(), value.data.end());
+    std::string bytes = TextOf(value.data);
     return bytes.substr(0, bytes.find('\0'));
 }
 
@@ -60,8 +67,8 @@ void CheckStringRead(RegistryKey key, const RegistryValueRecord& value, size_t c
     char storage[300];
     TextBuffer buffer(storage, capacity);
     buffer.clear();
-    bool accepted = ReadRegistryString(key, value.name.c_str(), buffer);
-    bool expected = value.type == kRegistryStringType && value.data.size() < capacity;
+    bool accepted = ReadRegistryString(key, value.name.bytes, buffer);
+    bool expected = value.type == kRegistryStringType && value.data.length < capacity;
     FuzzCheck(accepted == expected, "a REG_SZ value is accepted exactly when its size is below the capacity");
     if (!accepted) return;
     FuzzCheck(buffer.length() < capacity, "an accepted value fits its buffer");
@@ -70,21 +77,24 @@ void CheckStringRead(RegistryKey key, const RegistryValueRecord& value, size_t c
 
 void ReadThroughSeam(const RegistryDocument& document) {
     size_t keysRead = 0;
-    for (const RegistryKeyRecord& record : document.keys) {
+    for (size_t k = 0; k < document.keyCount; k++) {
+        const RegistryKeyRecord& record = document.keys[k];
         if (keysRead == kKeysRead) break;
-        if (record.path.compare(0, std::strlen(kRootPrefix), kRootPrefix) != 0) continue;
+        const std::string path = TextOf(record.path);
+        if (path.compare(0, std::strlen(kRootPrefix), kRootPrefix) != 0) continue;
         // A path with a zero inside cannot be asked for by a C text.
-        if (record.path.find('\0') != std::string::npos) continue;
+        if (path.find('\0') != std::string::npos) continue;
         keysRead++;
         RegistryKey key = nullptr;
-        std::string subkey = record.path.substr(std::strlen(kRootPrefix));
+        std::string subkey = path.substr(std::strlen(kRootPrefix));
         FuzzCheck(OpenRegistryKey(LocalMachineKey(), subkey.c_str(), &key), "every key of the file opens");
         size_t valuesRead = 0;
-        for (const RegistryValueRecord& value : record.values) {
+        for (size_t v = 0; v < record.valueCount; v++) {
+            const RegistryValueRecord& value = record.values[v];
             if (valuesRead++ == kValuesRead) break;
             // A name with a zero inside cannot be asked for by a C text.
-            if (value.name.find('\0') != std::string::npos) continue;
-            if (FindRegistryValue(record, value.name.c_str()) != &value) continue;
+            if (std::memchr(value.name.bytes, '\0', value.name.length) != nullptr) continue;
+            if (FindRegistryValue(record, value.name.bytes) != &value) continue;
             for (size_t capacity : {1, 2, 4, 259, 260}) CheckStringRead(key, value, capacity);
         }
         CloseRegistryKey(key);
@@ -102,9 +112,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    RegistryDocument document;
+    RegistryDocument document = {};
     bool parsed = ParseRegedit4(reinterpret_cast<const char*>(data), size, &document);
-    FuzzCheck(parsed || document.keys.empty(), "a text that is no registry file gives no keys");
+    FuzzCheck(parsed || document.keyCount == 0, "a text that is no registry file gives no keys");
     CheckDocument(document);
 
     WriteFuzzFile(registryFile, data, size);
@@ -112,6 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     traceEnabled = (size & 1) != 0;
     PathText jreHome;
     if (QueryRegisteredJre(jreHome)) FuzzCheck(jreHome.length() < jreHome.capacity(), "the JRE home fits");
+    ReleaseRegistryDocument(&document);
     ReleaseLauncherBlocks();
     return 0;
 }
