@@ -234,7 +234,8 @@ TEST(ExtendedHelp, CopiesTheFileBesideTheLoadedLibrary) {
     if (GetLoadedVmLibraryPath(probe)) GTEST_SKIP() << "a VM library is already loaded in this process";
     fs::path directory = LinkVmLibrary();
     if (directory.empty()) GTEST_SKIP() << "no JDK VM library to load";
-    ASSERT_NE(LoadDynamicLibrary((directory / "libjvm.so").c_str()), nullptr);
+    FixedText<1024> reason;
+    ASSERT_NE(LoadDynamicLibrary((directory / "libjvm.so").c_str(), reason), nullptr) << reason.text();
     fs::path helpFile = directory / "Xusage.txt";
 
     PathText path;

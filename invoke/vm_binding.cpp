@@ -7,12 +7,35 @@
 #include "launcher/diagnostics.h"
 #include "options/vm_option_list.h"
 #include "platform/platform.h"
+#include "runtime/library_architecture.h"
+
+// What follows "Error loading: <path>": the system's reason, and for a
+// library of another architecture than the launcher's, the build that fits.
+static void ReportLoadFailure(const char* vmLibraryPath, const char* reason) {
+    if (reason[0] != '\0') std::fprintf(stderr, "%s\n", reason);
+    LibraryArchitecture library = ReadLibraryArchitecture(vmLibraryPath);
+    if (library.format == BinaryFormat::Unknown || FitsLauncher(library)) return;
+    FixedText<64> libraryName;
+    FixedText<64> launcherName;
+    DescribeArchitecture(library, libraryName);
+    DescribeArchitecture(LauncherArchitecture(), launcherName);
+    const char* build = BuildForArchitecture(library);
+    std::fprintf(stderr, "The library is built for %s, this launcher for %s: ", libraryName.text(),
+                 launcherName.text());
+    if (build != nullptr) {
+        std::fprintf(stderr, "use %s.\n", build);
+    } else {
+        std::fprintf(stderr, "no build of the launcher loads it.\n");
+    }
+}
 
 bool LoadJavaVM(const char* vmLibraryPath, VmEntryPointSet* entryPoints) {
     if (traceEnabled) std::printf("JVM path is %s\n", vmLibraryPath);
-    void* library = LoadDynamicLibrary(vmLibraryPath);
+    FixedText<1024> reason;
+    void* library = LoadDynamicLibrary(vmLibraryPath, reason);
     if (library == nullptr) {
         ReportFormattedMessage("Error loading: %s", vmLibraryPath, true);
+        ReportLoadFailure(vmLibraryPath, reason.text());
         return false;
     }
     // Both lookups are made before either is tested; the library stays

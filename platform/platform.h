@@ -30,10 +30,17 @@ constexpr const char* kAlternativeVmLibraryFormat = "%s\\jvm.dll";
 constexpr const char* kArchJvmCfgFormat = "%s\\lib\\%s\\jvm.cfg";
 constexpr const char* kFlatJvmCfgFormat = "%s\\lib\\jvm.cfg";
 constexpr const char* kVmLibraryBinFormat = "%s\\bin";
+// The launcher's own binary, as the header of a library names it: the
+// Portable Executable format on Windows, with its machine type and width.
+constexpr bool kLauncherIsPortableExecutable = true;
 #if defined(_WIN64)
 constexpr const char* kTargetArch = "amd64";
+constexpr uint16_t kLauncherMachine = 0x8664;  // IMAGE_FILE_MACHINE_AMD64
+constexpr int kLauncherBits = 64;
 #else
 constexpr const char* kTargetArch = "i386";
+constexpr uint16_t kLauncherMachine = 0x014C;  // IMAGE_FILE_MACHINE_I386
+constexpr int kLauncherBits = 32;
 #endif
 #else
 constexpr char kDirSeparator = '/';
@@ -48,10 +55,16 @@ constexpr const char* kAlternativeVmLibraryFormat = "%s/libjvm.so";
 constexpr const char* kArchJvmCfgFormat = "%s/lib/%s/jvm.cfg";
 constexpr const char* kFlatJvmCfgFormat = "%s/lib/jvm.cfg";
 constexpr const char* kVmLibraryBinFormat = "%s/lib";
+// The launcher's own binary, as the header of a library names it: ELF, with
+// its machine number and class.
+constexpr bool kLauncherIsPortableExecutable = false;
+constexpr int kLauncherBits = static_cast<int>(sizeof(void*) * 8);
 #if defined(__aarch64__)
 constexpr const char* kTargetArch = "aarch64";
+constexpr uint16_t kLauncherMachine = 183;  // EM_AARCH64
 #else
 constexpr const char* kTargetArch = "amd64";
+constexpr uint16_t kLauncherMachine = 62;  // EM_X86_64
 #endif
 #endif
 
@@ -100,14 +113,38 @@ using DirectoryEntryVisitor = void (*)(const char* name, void* context);
 /// Returns false when nothing matched or the directory cannot be searched.
 bool ForEachDirectoryMatch(const char* pattern, DirectoryEntryVisitor visit, void* context);
 
-/// Opens a file for reading as text (mode "r"); null when it cannot be opened.
+/// How a file is read: as text (on Win32 the C runtime's text mode, which
+/// reads CR LF as LF and stops at a 0x1A byte) or as the bytes it holds.
+enum class FileReadMode { Text, Bytes };
+
+/// Why OpenFileForReading gave no file.
+struct FileOpenFailure {
+    /// True when no file of that name exists (nor, maybe, its directory).
+    bool missing = false;
+    /// For a file that exists: the system's reason ("Permission denied"), or
+    /// "not a regular file".
+    FixedText<256> reason;
+};
+
+/// The reason given for anything that is not a regular file.
+constexpr const char* kNotRegularFileReason = "not a regular file";
+
+/// Opens an existing regular file for reading without ever waiting on the
+/// way (POSIX: open with O_NONBLOCK, then fstat; Win32: the file's attributes,
+/// CreateFileA, then GetFileType). A FIFO, a device, a directory or anything
+/// else that is not a regular file is refused like a file that cannot be
+/// opened. Null on failure; `failure`, when given, then says why.
+FILE* OpenFileForReading(const char* path, FileReadMode mode, FileOpenFailure* failure);
+
+/// OpenFileForReading as text, when the reason for a failure does not matter.
 FILE* OpenTextFile(const char* path);
 
 /// Reads like fgets: the characters up to and including the next line feed,
-/// but at most capacity - 1 of them, always terminated. A carriage return
-/// before a line feed is dropped on every platform, as Windows text mode does,
-/// so that files written on Windows read alike everywhere. False at end of
-/// file or on a read error with nothing read.
+/// but at most capacity - 1 of them, always terminated. On every platform a
+/// file reads as Windows text mode reads it, so that one file serves
+/// everywhere: a carriage return before a line feed is dropped, and a 0x1A
+/// byte (Ctrl-Z, which old editors put at the end) ends the text. False at
+/// end of text or on a read error with nothing read.
 bool ReadTextLine(TextBuffer line, FILE* file);
 
 // ---------------------------------------------------------------------------
@@ -120,8 +157,12 @@ bool ReadTextLine(TextBuffer line, FILE* file);
 /// dependencies through its own run path).
 void SetLibrarySearchDirectory(const char* directory);
 
-/// Loads a library (LoadLibraryA; dlopen with RTLD_NOW | RTLD_GLOBAL); null on failure.
-void* LoadDynamicLibrary(const char* path);
+/// Loads a library (LoadLibraryA; dlopen with RTLD_NOW | RTLD_GLOBAL, and
+/// only a regular file, so that loading never waits on a FIFO). Null on
+/// failure, with `reason` holding the system's text for it (Win32: the system
+/// message of the last error, with the path in place of "%1"; POSIX: dlerror),
+/// cut short when it does not fit.
+void* LoadDynamicLibrary(const char* path, TextBuffer reason);
 
 /// Looks up an exported symbol (GetProcAddress; dlsym); null when absent.
 void* FindLibrarySymbol(void* library, const char* name);

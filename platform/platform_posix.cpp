@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 #include "launcher/diagnostics.h"
@@ -96,17 +97,58 @@ bool ForEachDirectoryMatch(const char* pattern, DirectoryEntryVisitor visit, voi
     return matched;
 }
 
-FILE* OpenTextFile(const char* path) { return std::fopen(path, "r"); }
+// Records why a file gave nothing to read, when the caller asked.
+static void RecordOpenFailure(FileOpenFailure* failure, bool missing, const char* reason) {
+    if (failure == nullptr) return;
+    failure->missing = missing;
+    failure->reason.assign(reason);
+}
+
+FILE* OpenFileForReading(const char* path, FileReadMode, FileOpenFailure* failure) {
+    // Without O_NONBLOCK, opening a FIFO waits for a writer, and some devices
+    // wait too; with it the open returns at once, and fstat tells what it is.
+    int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) {
+        RecordOpenFailure(failure, errno == ENOENT || errno == ENOTDIR, std::strerror(errno));
+        return nullptr;
+    }
+    struct stat status;
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(descriptor);
+        RecordOpenFailure(failure, false, kNotRegularFileReason);
+        return nullptr;
+    }
+    // A regular file's reads never wait for a writer; the flag goes anyway,
+    // so the stream reads as one from fopen does.
+    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    FILE* file = fdopen(descriptor, "r");
+    if (file == nullptr) {
+        RecordOpenFailure(failure, false, std::strerror(errno));
+        close(descriptor);
+    }
+    return file;
+}
+
+FILE* OpenTextFile(const char* path) { return OpenFileForReading(path, FileReadMode::Text, nullptr); }
+
+// The byte that ends a text in Windows text mode.
+constexpr int kEndOfTextByte = 0x1A;
 
 bool ReadTextLine(TextBuffer line, FILE* file) {
-    // Reads like Windows text mode: CR LF arrives as LF; a lone CR stays.
-    // The launcher has one thread, so the stream needs no lock per character.
+    // Reads like Windows text mode: CR LF arrives as LF, a lone CR stays, and
+    // a 0x1A byte ends the text. That byte is put back, so every later read
+    // meets it again and finds the end. The launcher has one thread, so the
+    // stream needs no lock per character.
     char* out = line.data();
     size_t room = line.capacity() - 1;
     size_t length = 0;
     while (length < room) {
         int c = getc_unlocked(file);
         if (c == EOF) break;
+        if (c == kEndOfTextByte) {
+            std::ungetc(c, file);
+            break;
+        }
         if (c == '\r') {
             int next = getc_unlocked(file);
             if (next == '\n') {
@@ -128,9 +170,24 @@ static void* lastLoadedLibrary = nullptr;
 
 void SetLibrarySearchDirectory(const char*) {}
 
-void* LoadDynamicLibrary(const char* path) {
+// Puts a reason into `reason`, cut short when it does not fit.
+static void CopyReason(TextBuffer reason, const char* text) {
+    std::snprintf(reason.data(), reason.capacity(), "%s", text != nullptr ? text : "");
+}
+
+void* LoadDynamicLibrary(const char* path, TextBuffer reason) {
+    // dlopen opens the file without O_NONBLOCK: a FIFO would keep it waiting.
+    struct stat status;
+    if (stat(path, &status) == 0 && !S_ISREG(status.st_mode)) {
+        reason.format("%s: %s", path, kNotRegularFileReason);
+        return nullptr;
+    }
     void* library = dlopen(path, RTLD_NOW | RTLD_GLOBAL);
-    if (library != nullptr) lastLoadedLibrary = library;
+    if (library == nullptr) {
+        CopyReason(reason, dlerror());
+        return nullptr;
+    }
+    lastLoadedLibrary = library;
     return library;
 }
 

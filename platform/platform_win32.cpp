@@ -2,9 +2,13 @@
 #include "platform/platform.h"
 
 #include <windows.h>
+#include <fcntl.h>
+#include <io.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 // ---- The running executable ----------------------------------------------
 
@@ -84,7 +88,96 @@ bool ForEachDirectoryMatch(const char* pattern, DirectoryEntryVisitor visit, voi
     return true;
 }
 
-FILE* OpenTextFile(const char* path) { return std::fopen(path, "r"); }
+// The system's message for an error code, without its line end, with
+// `path` in place of a "%1" insert (every other insert is left as it is);
+// cut short when it does not fit. Empty when the system has no message.
+static void SystemMessage(DWORD error, const char* path, TextBuffer message) {
+    message.clear();
+    char* text = nullptr;
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                      FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    if (length == 0 || text == nullptr) return;
+    while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == ' ')) {
+        text[--length] = '\0';
+    }
+    char* insert = std::strstr(text, "%1");
+    if (insert != nullptr) {
+        *insert = '\0';
+        std::snprintf(message.data(), message.capacity(), "%s%s%s", text, path, insert + 2);
+    } else {
+        std::snprintf(message.data(), message.capacity(), "%s", text);
+    }
+    LocalFree(text);
+}
+
+// Records why a file gave nothing to read, when the caller asked.
+static void RecordOpenFailure(FileOpenFailure* failure, DWORD error, const char* path) {
+    if (failure == nullptr) return;
+    failure->missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+                       error == ERROR_INVALID_NAME;
+    SystemMessage(error, path, failure->reason);
+}
+
+static void RecordNotRegularFile(FileOpenFailure* failure) {
+    if (failure == nullptr) return;
+    failure->missing = false;
+    failure->reason.assign(kNotRegularFileReason);
+}
+
+// The path in UTF-16, converted as the ANSI file calls convert it. The wide
+// calls take paths of any length, as the C runtime's fopen does through them.
+static std::wstring WidePath(const char* path) {
+    int length = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
+    if (length <= 0) return std::wstring();
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, path, -1, &wide[0], length);
+    wide.resize(static_cast<size_t>(length - 1));
+    return wide;
+}
+
+FILE* OpenFileForReading(const char* path, FileReadMode mode, FileOpenFailure* failure) {
+    std::wstring widePath = WidePath(path);
+    // A directory cannot be opened as a file at all; tell it apart first, so
+    // that it is refused as not a regular file rather than for access.
+    DWORD attributes = GetFileAttributesW(widePath.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        RecordOpenFailure(failure, GetLastError(), path);
+        return nullptr;
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        RecordNotRegularFile(failure);
+        return nullptr;
+    }
+    // Shared as the C runtime's fopen shares; a device or a pipe opens
+    // without waiting, and only a disk file is read.
+    HANDLE handle = CreateFileW(widePath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        RecordOpenFailure(failure, GetLastError(), path);
+        return nullptr;
+    }
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        CloseHandle(handle);
+        RecordNotRegularFile(failure);
+        return nullptr;
+    }
+    bool text = mode == FileReadMode::Text;
+    int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | (text ? _O_TEXT : _O_BINARY));
+    if (descriptor < 0) {
+        CloseHandle(handle);
+        RecordOpenFailure(failure, ERROR_TOO_MANY_OPEN_FILES, path);
+        return nullptr;
+    }
+    FILE* file = _fdopen(descriptor, text ? "r" : "rb");
+    if (file == nullptr) {
+        _close(descriptor);
+        RecordOpenFailure(failure, ERROR_NOT_ENOUGH_MEMORY, path);
+    }
+    return file;
+}
+
+FILE* OpenTextFile(const char* path) { return OpenFileForReading(path, FileReadMode::Text, nullptr); }
 
 bool ReadTextLine(TextBuffer line, FILE* file) {
     // Text mode has already turned CR LF into LF.
@@ -99,7 +192,11 @@ bool ReadTextLine(TextBuffer line, FILE* file) {
 
 void SetLibrarySearchDirectory(const char* directory) { SetDllDirectoryA(directory); }
 
-void* LoadDynamicLibrary(const char* path) { return reinterpret_cast<void*>(LoadLibraryA(path)); }
+void* LoadDynamicLibrary(const char* path, TextBuffer reason) {
+    HMODULE library = LoadLibraryA(path);
+    if (library == nullptr) SystemMessage(GetLastError(), path, reason);
+    return reinterpret_cast<void*>(library);
+}
 
 void* FindLibrarySymbol(void* library, const char* name) {
     return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));

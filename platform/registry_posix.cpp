@@ -37,7 +37,7 @@ char localMachineRoot;
 
 /// The whole file in a block of its own (AllocOrDie), or null when it cannot be read.
 char* ReadWholeFile(const char* name, size_t* length) {
-    FILE* file = std::fopen(name, "rb");
+    FILE* file = OpenFileForReading(name, FileReadMode::Bytes, nullptr);
     if (file == nullptr) return nullptr;
     size_t capacity = 4096;
     char* content = static_cast<char*>(AllocOrDie(capacity));

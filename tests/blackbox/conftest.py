@@ -11,6 +11,7 @@ Windows' C runtime writes CR LF for every line feed on a text-mode stream;
 the harness turns each CR LF back into LF, and a lone CR fails the test, so
 the same expected texts serve every target.
 """
+import ctypes
 import os
 import shutil
 import subprocess
@@ -30,6 +31,12 @@ REAL_VMS = {
 }
 CLEARED_VARIABLES = ("CLASSPATH", "JDK_ALTERNATE_VM", "_JAVA_LAUNCHER_DEBUG", "JLAUNCH_REGISTRY_FILE",
                      "JAVA_TOOL_OPTIONS", "_JAVA_OPTIONS", "JDK_JAVA_OPTIONS")
+# Wine's texts for the errors of a DLL that does not load (FormatMessage of
+# ERROR_BAD_EXE_FORMAT and ERROR_MOD_NOT_FOUND), "%1" filled with the path.
+WINE_LOAD_REASONS = {
+    "bad format": "Bad EXE format for {path}.",
+    "module not found": "Module not found.",
+}
 TESTVM_VARIABLES = ("TESTVM_CREATE_RESULT", "TESTVM_DETACH_RESULT", "TESTVM_FAIL", "TESTVM_VERSION_CLASS")
 
 
@@ -228,6 +235,20 @@ class Sandbox:
         if self.target.is_windows:
             return "Z:" + path.replace("/", "\\")
         return path
+
+    def loader_reason(self, library, wine_reason):
+        """The system's reason for a library that does not load: the dynamic
+        loader's own text on POSIX (dlerror, as Python's ctypes reports it),
+        Wine's message for the error under Wine ("bad format": a file that is
+        no DLL of the launcher's kind; "module not found": a DLL it needs is
+        missing)."""
+        if self.target.is_windows:
+            return WINE_LOAD_REASONS[wine_reason].format(path=self.native(library))
+        try:
+            ctypes.CDLL(str(library), mode=ctypes.RTLD_GLOBAL)
+        except OSError as error:
+            return str(error)
+        raise AssertionError(f"{library} loads")
 
     # ---- the registry ---------------------------------------------------
     def set_registry(self, values, raw_lines=None):

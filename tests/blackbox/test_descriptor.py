@@ -221,3 +221,15 @@ def test_the_bundled_sample_runs(sandbox):
         "Hello from the jlaunch sample, run by Java 17.\n"
         "The words came from words.jar, found through $JARS_PATH$.\n"
         "Arguments: [first, second argument]\n")
+
+
+@pytest.mark.parametrize("body, args", [
+    ("r1\nr2\n\x1ar3\n", ["r1", "r2"]),
+    ("r1\nr\x1a2\nr3\n", ["r1", "r"]),
+    ("r1\r\n\x1a", ["r1"]),
+], ids=["after-a-row", "inside-a-row", "last-byte"])
+def test_ctrl_z_ends_the_descriptor_on_every_build(sandbox, body, args):
+    # Windows text mode stops at a 0x1A byte; every build reads a descriptor so.
+    home, exe = app_tree(sandbox)
+    write_descriptor(descriptor_of(exe), f"{sandbox.native(home)}\nHello\n{body}")
+    assert sandbox.run(exe, "cmd").out_err_status == (ran("Hello", *args, "cmd"), "", 0)

@@ -3,6 +3,8 @@
 Every text is built here from its lines and compared with the launcher's
 output byte for byte, on standard output, standard error and exit status.
 """
+import os
+
 import pytest
 
 # jvm.cfg with every kind of entry: the usage text lists the KNOWN ones, then
@@ -178,6 +180,22 @@ def xusage_path(sandbox, target, home, vm_type="server"):
 def test_extended_help_missing_file_names_the_full_path_status_1(sandbox, target):
     home, exe = launch_tree(sandbox)
     result = sandbox.run(exe, "-X")
+    assert result.out_err_status == ("", f"Can't open {xusage_path(sandbox, target, home)}\n", 1)
+
+
+@pytest.mark.parametrize("kind", [
+    "directory",
+    pytest.param("fifo", marks=pytest.mark.posix_only),
+])
+def test_extended_help_file_that_is_no_regular_file_cannot_be_opened(sandbox, target, kind):
+    # A FIFO that no one writes to would keep an open waiting for ever.
+    home, exe = launch_tree(sandbox)
+    path = home / target.vm_dir_rel("server") / "Xusage.txt"
+    if kind == "directory":
+        path.mkdir()
+    else:
+        os.mkfifo(path)
+    result = sandbox.run(exe, "-X", timeout=30)
     assert result.out_err_status == ("", f"Can't open {xusage_path(sandbox, target, home)}\n", 1)
 
 

@@ -1,4 +1,5 @@
 """The JRE's jvm.cfg: where it is read from, its warnings and trace lines."""
+import os
 import re
 
 import pytest
@@ -142,3 +143,36 @@ def test_leading_blank_gives_an_empty_name(sandbox, target):
     path = cfg_path(sandbox, target, home)
     assert result.stderr == warning("no leading -", 2, path) + warning("unknown VM type", 2, path)
     assert known_types_in_usage(result.stdout) == ["-server", ""]
+
+
+@pytest.mark.parametrize("cfg, known", [
+    (b"-server KNOWN\r\n-hotspot KNOWN\r\n\x1a-after KNOWN\r\n", ["-server", "-hotspot"]),
+    (b"-server KNOWN\n-hot\x1aspot KNOWN\n-after KNOWN\n", ["-server"]),
+    (b"-server KNOWN\n\x1a", ["-server"]),
+], ids=["after-a-line", "inside-a-line", "last-byte"])
+def test_ctrl_z_ends_the_file_on_every_build(sandbox, target, cfg, known):
+    # Windows text mode stops at a 0x1A byte; every build reads jvm.cfg so.
+    # Inside a line, the line ends there: "-hot" has no VM type.
+    home, exe = launch_tree(sandbox, jvm_cfg=cfg)
+    result = sandbox.run(exe, "-help")
+    expected = warning("missing VM type", 2, cfg_path(sandbox, target, home)) if b"hot\x1a" in cfg else ""
+    assert (result.stderr, result.status) == (expected, 0)
+    assert known_types_in_usage(result.stdout) == known
+
+
+def test_directory_in_place_of_the_file_cannot_be_opened(sandbox, target):
+    home, exe = launch_tree(sandbox, jvm_cfg=None)
+    (home / target.jvm_cfg_rel).mkdir(parents=True)
+    result = sandbox.run(exe, "-help")
+    assert result.out_err_status == ("", f"Error: could not open `{cfg_path(sandbox, target, home)}'\n", 1)
+
+
+@pytest.mark.posix_only
+def test_fifo_in_place_of_the_file_cannot_be_opened_and_never_waits(sandbox, target):
+    home, exe = launch_tree(sandbox, jvm_cfg=None)
+    cfg = home / target.jvm_cfg_rel
+    cfg.parent.mkdir(parents=True)
+    os.mkfifo(cfg)
+    # No one writes to the FIFO: an open that waited would never end (the run's time-out).
+    result = sandbox.run(exe, "-help", timeout=30)
+    assert result.out_err_status == ("", f"Error: could not open `{cfg}'\n", 1)

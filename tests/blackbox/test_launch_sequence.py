@@ -146,9 +146,10 @@ def test_creation_failure_leaves_no_vm_to_destroy(sandbox):
 
 def test_unloadable_vm_library_exits_6(sandbox, target):
     home, exe = launch_tree(sandbox, vm_library="garbage")
-    library = sandbox.native(home / target.vm_dir_rel("server") / target.vm_lib_name)
+    library = home / target.vm_dir_rel("server") / target.vm_lib_name
     result = sandbox.run(exe, "Hello")
-    assert result.out_err_status == ("", f"Error loading: {library}\n", 6)
+    reason = sandbox.loader_reason(library, "bad format")
+    assert result.out_err_status == ("", f"Error loading: {sandbox.native(library)}\n{reason}\n", 6)
 
 
 def test_vm_library_without_an_export_exits_6(sandbox, target):

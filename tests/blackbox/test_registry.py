@@ -5,6 +5,7 @@ under Wine the same keys are imported into the prefix of this file's tests,
 in the view of the build (32-bit or 64-bit). The launcher sits in app/bin,
 where it finds no JRE beside it, so that every lookup reaches the registry.
 """
+import os
 import re
 from pathlib import Path
 
@@ -259,11 +260,16 @@ def test_fixture_with_typed_values_and_an_unterminated_home(sandbox):
     b"\x7fELF\x02\x01\x01\x00\x00\x00",
     b"[HKEY_LOCAL_MACHINE\\Software\\JavaSoft\\Java Runtime Environment]\n\"CurrentVersion\"=\"1.4\"\n",
     "directory",
-], ids=["missing file", "empty file", "binary file", "no header", "a directory"])
+    "fifo",
+], ids=["missing file", "empty file", "binary file", "no header", "a directory", "a fifo"])
 def test_file_that_is_no_registry_opens_no_key(sandbox, content):
+    # A FIFO that no one writes to would keep an open waiting for ever: it is
+    # refused without being opened for reading.
     path = sandbox.root / "registry.reg"
     if content == "directory":
         path.mkdir()
+    elif content == "fifo":
+        os.mkfifo(path)
     elif content is not None:
         path.write_bytes(content)
     exe = app_launcher(sandbox)

@@ -173,5 +173,6 @@ def test_planted_dependency_is_not_loaded_whatever_the_home_length(sandbox, targ
     planted.mkdir()
     (planted / "testvmdep.dll").write_bytes(sandbox.testvm_dependency("planted").read_bytes())
     result = sandbox.run(exe, "-XXaltjvm=" + sandbox.native(altvm), "Hello", cwd=planted)
-    library = sandbox.native(altvm / target.vm_lib_name)
-    assert result.out_err_status == ("", f"Error loading: {library}\n", 6)
+    library = altvm / target.vm_lib_name
+    reason = sandbox.loader_reason(library, "module not found")
+    assert result.out_err_status == ("", f"Error loading: {sandbox.native(library)}\n{reason}\n", 6)
