@@ -120,8 +120,14 @@ TEST_F(OpenFile, TextReadsAsWindowsTextModeReadsIt) {
     const TextCase cases[] = {
         {"CR LF as LF", "a\r\nb\r\n", {"a\n", "b\n"}},
         {"lone CR stays", "a\rb\n\r", {"a\rb\n", "\r"}},
-        {"Ctrl-Z ends the text", "a\nb\x1A" "c\nd\n", {"a\n", "b"}},
-        {"Ctrl-Z at the start", "\x1A" "a\n", {}},
+        {"Ctrl-Z ends the text",
+         "a\nb\x1A"
+         "c\nd\n",
+         {"a\n", "b"}},
+        {"Ctrl-Z at the start",
+         "\x1A"
+         "a\n",
+         {}},
         {"Ctrl-Z after CR", "a\r\x1A\n", {"a\r"}},
         {"Ctrl-Z as the last byte", "a\r\n\x1A", {"a\n"}},
         {"long line in pieces", "abcdefghij\n", {"abcdefg", "hij\n"}},

@@ -94,9 +94,9 @@ bool ForEachDirectoryMatch(const char* pattern, DirectoryEntryVisitor visit, voi
 static void SystemMessage(DWORD error, const char* path, TextBuffer message) {
     message.clear();
     char* text = nullptr;
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                      FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    DWORD length = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
     if (length == 0 || text == nullptr) return;
     while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == ' ')) {
         text[--length] = '\0';
@@ -114,8 +114,8 @@ static void SystemMessage(DWORD error, const char* path, TextBuffer message) {
 // Records why a file gave nothing to read, when the caller asked.
 static void RecordOpenFailure(FileOpenFailure* failure, DWORD error, const char* path) {
     if (failure == nullptr) return;
-    failure->missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
-                       error == ERROR_INVALID_NAME;
+    failure->missing =
+        error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME;
     SystemMessage(error, path, failure->reason);
 }
 
@@ -151,8 +151,8 @@ FILE* OpenFileForReading(const char* path, FileReadMode mode, FileOpenFailure* f
     }
     // Shared as the C runtime's fopen shares; a device or a pipe opens
     // without waiting, and only a disk file is read.
-    HANDLE handle = CreateFileW(widePath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle = CreateFileW(widePath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         RecordOpenFailure(failure, GetLastError(), path);
         return nullptr;
@@ -163,7 +163,8 @@ FILE* OpenFileForReading(const char* path, FileReadMode mode, FileOpenFailure* f
         return nullptr;
     }
     bool text = mode == FileReadMode::Text;
-    int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | (text ? _O_TEXT : _O_BINARY));
+    int descriptor =
+        _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | (text ? _O_TEXT : _O_BINARY));
     if (descriptor < 0) {
         CloseHandle(handle);
         RecordOpenFailure(failure, ERROR_TOO_MANY_OPEN_FILES, path);

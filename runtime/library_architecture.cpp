@@ -34,7 +34,11 @@ uint32_t LittleEndian32(const unsigned char* at) {
 
 LibraryArchitecture ParseElfHeader(const unsigned char* bytes, size_t length) {
     LibraryArchitecture architecture;
-    if (length < kElfHeaderSize || std::memcmp(bytes, "\x7F" "ELF", 4) != 0) return architecture;
+    if (length < kElfHeaderSize || std::memcmp(bytes,
+                                               "\x7F"
+                                               "ELF",
+                                               4) != 0)
+        return architecture;
     unsigned char elfClass = bytes[4];
     if (elfClass != kElfClass32 && elfClass != kElfClass64) return architecture;
     architecture.format = BinaryFormat::Elf;
@@ -70,8 +74,10 @@ struct ArchitectureName {
 };
 
 const ArchitectureName kArchitectureNames[] = {
-    {BinaryFormat::PortableExecutable, 0x014C, 32, "32-bit Windows (x86)", "the 32-bit Windows build (java.exe)"},
-    {BinaryFormat::PortableExecutable, 0x8664, 64, "64-bit Windows (x64)", "the 64-bit Windows build (java.exe)"},
+    {BinaryFormat::PortableExecutable, 0x014C, 32, "32-bit Windows (x86)",
+     "the 32-bit Windows build (java.exe)"},
+    {BinaryFormat::PortableExecutable, 0x8664, 64, "64-bit Windows (x64)",
+     "the 64-bit Windows build (java.exe)"},
     {BinaryFormat::PortableExecutable, 0xAA64, 64, "64-bit Windows on Arm (Arm64)", nullptr},
     {BinaryFormat::Elf, 3, 32, "32-bit Linux (x86)", nullptr},
     {BinaryFormat::Elf, 62, 64, "64-bit Linux (x86-64)", "the POSIX build for x86-64 (java)"},
@@ -106,7 +112,8 @@ LibraryArchitecture ReadLibraryArchitecture(const char* path) {
     if (architecture.format == BinaryFormat::Unknown && IsDosHeader(header, length)) {
         // A PE header beyond the part read: read it where it lies.
         uint32_t peOffset = LittleEndian32(header + kPeOffsetField);
-        if (peOffset >= length && peOffset <= 0x7FFFFFFF && std::fseek(file, static_cast<long>(peOffset), SEEK_SET) == 0) {
+        if (peOffset >= length && peOffset <= 0x7FFFFFFF &&
+            std::fseek(file, static_cast<long>(peOffset), SEEK_SET) == 0) {
             architecture = ParsePeHeader(header, std::fread(header, 1, kPeHeaderSize, file));
         }
     }
@@ -116,7 +123,8 @@ LibraryArchitecture ReadLibraryArchitecture(const char* path) {
 
 LibraryArchitecture LauncherArchitecture() {
     LibraryArchitecture architecture;
-    architecture.format = kLauncherIsPortableExecutable ? BinaryFormat::PortableExecutable : BinaryFormat::Elf;
+    architecture.format =
+        kLauncherIsPortableExecutable ? BinaryFormat::PortableExecutable : BinaryFormat::Elf;
     architecture.machine = kLauncherMachine;
     architecture.bits = kLauncherBits;
     return architecture;
@@ -124,7 +132,8 @@ LibraryArchitecture LauncherArchitecture() {
 
 bool FitsLauncher(const LibraryArchitecture& library) {
     LibraryArchitecture launcher = LauncherArchitecture();
-    return library.format == launcher.format && library.machine == launcher.machine && library.bits == launcher.bits;
+    return library.format == launcher.format && library.machine == launcher.machine &&
+           library.bits == launcher.bits;
 }
 
 bool DescribeArchitecture(const LibraryArchitecture& architecture, TextBuffer description) {

@@ -68,25 +68,26 @@ struct HeaderCase {
 
 std::vector<HeaderCase> HeaderCases() {
     return {
-        {"32-bit DLL", PeHeader(0x014C, 0x10B), BinaryFormat::PortableExecutable, 0x014C, 32, "32-bit Windows (x86)",
-         "the 32-bit Windows build (java.exe)"},
-        {"64-bit DLL", PeHeader(0x8664, 0x20B), BinaryFormat::PortableExecutable, 0x8664, 64, "64-bit Windows (x64)",
-         "the 64-bit Windows build (java.exe)"},
+        {"32-bit DLL", PeHeader(0x014C, 0x10B), BinaryFormat::PortableExecutable, 0x014C, 32,
+         "32-bit Windows (x86)", "the 32-bit Windows build (java.exe)"},
+        {"64-bit DLL", PeHeader(0x8664, 0x20B), BinaryFormat::PortableExecutable, 0x8664, 64,
+         "64-bit Windows (x64)", "the 64-bit Windows build (java.exe)"},
         {"Arm64 DLL", PeHeader(0xAA64, 0x20B), BinaryFormat::PortableExecutable, 0xAA64, 64,
          "64-bit Windows on Arm (Arm64)", nullptr},
         {"DLL of another machine", PeHeader(0x01C4, 0x10B), BinaryFormat::PortableExecutable, 0x01C4, 32,
          "32-bit PE machine 0x01C4", nullptr},
         {"x86-64 shared object", ElfHeader(2, false, 62), BinaryFormat::Elf, 62, 64, "64-bit Linux (x86-64)",
          "the POSIX build for x86-64 (java)"},
-        {"i386 shared object", ElfHeader(1, false, 3), BinaryFormat::Elf, 3, 32, "32-bit Linux (x86)", nullptr},
-        {"AArch64 shared object", ElfHeader(2, false, 183), BinaryFormat::Elf, 183, 64, "64-bit Linux (AArch64)",
-         "the POSIX build for AArch64 (java)"},
-        {"big-endian shared object", ElfHeader(2, true, 21), BinaryFormat::Elf, 21, 64, "64-bit ELF machine 0x0015",
+        {"i386 shared object", ElfHeader(1, false, 3), BinaryFormat::Elf, 3, 32, "32-bit Linux (x86)",
          nullptr},
+        {"AArch64 shared object", ElfHeader(2, false, 183), BinaryFormat::Elf, 183, 64,
+         "64-bit Linux (AArch64)", "the POSIX build for AArch64 (java)"},
+        {"big-endian shared object", ElfHeader(2, true, 21), BinaryFormat::Elf, 21, 64,
+         "64-bit ELF machine 0x0015", nullptr},
         {"ELF of no known class", ElfHeader(3, false, 62), BinaryFormat::Unknown, 0, 0, "", nullptr},
         {"text file", TextBytes("this is not a library\n"), BinaryFormat::Unknown, 0, 0, "", nullptr},
-        {"DOS header only", TextBytes(std::string("MZ") + std::string(0x3E, '\0')), BinaryFormat::Unknown, 0, 0, "",
-         nullptr},
+        {"DOS header only", TextBytes(std::string("MZ") + std::string(0x3E, '\0')), BinaryFormat::Unknown, 0,
+         0, "", nullptr},
         {"empty file", Bytes(), BinaryFormat::Unknown, 0, 0, "", nullptr},
     };
 }
@@ -98,10 +99,12 @@ TEST(LibraryHeader, GivesTheFormatMachineAndWidth) {
         EXPECT_EQ(architecture.machine, test.machine) << test.what;
         EXPECT_EQ(architecture.bits, test.bits) << test.what;
         FixedText<64> description;
-        EXPECT_EQ(DescribeArchitecture(architecture, description), test.format != BinaryFormat::Unknown) << test.what;
+        EXPECT_EQ(DescribeArchitecture(architecture, description), test.format != BinaryFormat::Unknown)
+            << test.what;
         EXPECT_STREQ(description.text(), test.description) << test.what;
         const char* build = BuildForArchitecture(architecture);
-        EXPECT_STREQ(build != nullptr ? build : "(none)", test.build != nullptr ? test.build : "(none)") << test.what;
+        EXPECT_STREQ(build != nullptr ? build : "(none)", test.build != nullptr ? test.build : "(none)")
+            << test.what;
     }
 }
 
