@@ -43,7 +43,7 @@ uint32_t QueryFileSizeLow32(const char* path) {
 bool ReadFileTail(const char* path, FileTail* tail) {
     tail->length = 0;
     tail->fileSize = 0;
-    int file = open(path, O_RDONLY | O_CLOEXEC);
+    int file = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (file < 0) return false;
     struct stat status;
     bool read = fstat(file, &status) == 0 && S_ISREG(status.st_mode);

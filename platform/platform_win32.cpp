@@ -7,8 +7,10 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <string>
+
+#include "launcher/diagnostics.h"
 
 // ---- The running executable ----------------------------------------------
 
@@ -88,6 +90,16 @@ bool ForEachDirectoryMatch(const char* pattern, DirectoryEntryVisitor visit, voi
     return true;
 }
 
+// Appends as much of `piece` as there is room for, after the first `*used`
+// bytes of `text`, which stays terminated.
+static void AppendCutShort(TextBuffer text, size_t* used, const char* piece, size_t pieceLength) {
+    size_t room = text.capacity() - 1 - *used;
+    size_t count = pieceLength < room ? pieceLength : room;
+    std::memcpy(text.data() + *used, piece, count);
+    *used += count;
+    text.data()[*used] = '\0';
+}
+
 // The system's message for an error code, without its line end, with
 // `path` in place of a "%1" insert (every other insert is left as it is);
 // cut short when it does not fit. Empty when the system has no message.
@@ -101,12 +113,14 @@ static void SystemMessage(DWORD error, const char* path, TextBuffer message) {
     while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == ' ')) {
         text[--length] = '\0';
     }
-    char* insert = std::strstr(text, "%1");
+    size_t used = 0;
+    const char* insert = std::strstr(text, "%1");
     if (insert != nullptr) {
-        *insert = '\0';
-        std::snprintf(message.data(), message.capacity(), "%s%s%s", text, path, insert + 2);
+        AppendCutShort(message, &used, text, static_cast<size_t>(insert - text));
+        AppendCutShort(message, &used, path, std::strlen(path));
+        AppendCutShort(message, &used, insert + 2, std::strlen(insert + 2));
     } else {
-        std::snprintf(message.data(), message.capacity(), "%s", text);
+        AppendCutShort(message, &used, text, length);
     }
     LocalFree(text);
 }
@@ -125,22 +139,23 @@ static void RecordNotRegularFile(FileOpenFailure* failure) {
     failure->reason.assign(kNotRegularFileReason);
 }
 
-// The path in UTF-16, converted as the ANSI file calls convert it. The wide
-// calls take paths of any length, as the C runtime's fopen does through them.
-static std::wstring WidePath(const char* path) {
+// The path in UTF-16 (a heap block), converted as the ANSI file calls
+// convert it; the wide calls take paths of any length, as the C runtime's
+// fopen does through them. Null when the path does not convert.
+static wchar_t* NewWidePath(const char* path) {
     int length = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
-    if (length <= 0) return std::wstring();
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, path, -1, &wide[0], length);
-    wide.resize(static_cast<size_t>(length - 1));
+    if (length <= 0) return nullptr;
+    wchar_t* wide = static_cast<wchar_t*>(AllocOrDie(sizeof(wchar_t) * static_cast<size_t>(length)));
+    MultiByteToWideChar(CP_ACP, 0, path, -1, wide, length);
     return wide;
 }
 
-FILE* OpenFileForReading(const char* path, FileReadMode mode, FileOpenFailure* failure) {
-    std::wstring widePath = WidePath(path);
+// Opens the file of that wide path as OpenFileForReading does.
+static FILE* OpenWidePathForReading(const wchar_t* widePath, const char* path, FileReadMode mode,
+                                    FileOpenFailure* failure) {
     // A directory cannot be opened as a file at all; tell it apart first, so
     // that it is refused as not a regular file rather than for access.
-    DWORD attributes = GetFileAttributesW(widePath.c_str());
+    DWORD attributes = GetFileAttributesW(widePath);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         RecordOpenFailure(failure, GetLastError(), path);
         return nullptr;
@@ -151,7 +166,7 @@ FILE* OpenFileForReading(const char* path, FileReadMode mode, FileOpenFailure* f
     }
     // Shared as the C runtime's fopen shares; a device or a pipe opens
     // without waiting, and only a disk file is read.
-    HANDLE handle = CreateFileW(widePath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    HANDLE handle = CreateFileW(widePath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         RecordOpenFailure(failure, GetLastError(), path);
@@ -175,6 +190,17 @@ FILE* OpenFileForReading(const char* path, FileReadMode mode, FileOpenFailure* f
         _close(descriptor);
         RecordOpenFailure(failure, ERROR_NOT_ENOUGH_MEMORY, path);
     }
+    return file;
+}
+
+FILE* OpenFileForReading(const char* path, FileReadMode mode, FileOpenFailure* failure) {
+    wchar_t* widePath = NewWidePath(path);
+    if (widePath == nullptr) {
+        RecordOpenFailure(failure, ERROR_INVALID_NAME, path);
+        return nullptr;
+    }
+    FILE* file = OpenWidePathForReading(widePath, path, mode, failure);
+    std::free(widePath);
     return file;
 }
 
