@@ -1,7 +1,7 @@
 # The release: `cmake --build <posix-build-dir> --target dist` makes
 # <posix-build-dir>/jlaunch-<version>.zip holding
-#   jlaunch-<version>/win32/java.exe   from JLAUNCH_WIN32_BUILD_DIR
-#   jlaunch-<version>/win64/java.exe   from JLAUNCH_WIN64_BUILD_DIR
+#   jlaunch-<version>/win32/java.exe, javaw.exe   from JLAUNCH_WIN32_BUILD_DIR
+#   jlaunch-<version>/win64/java.exe, javaw.exe   from JLAUNCH_WIN64_BUILD_DIR
 #   jlaunch-<version>/posix/java       from this build
 #   jlaunch-<version>/user-guide.md
 # The two Windows build directories are those given to this (POSIX) build's
@@ -48,20 +48,35 @@ else()
 endif()
 set(jlaunch_dist_pack ${CMAKE_COMMAND} -E chdir ${jlaunch_dist_stage} ${jlaunch_dist_pack})
 
-set(jlaunch_win32_exe ${JLAUNCH_WIN32_BUILD_DIR}/java.exe)
-set(jlaunch_win64_exe ${JLAUNCH_WIN64_BUILD_DIR}/java.exe)
+# The Windows launchers of each cross build: the console one and its windowed twin.
+set(jlaunch_dist_windows_launchers java javaw)
+set(jlaunch_dist_windows_steps "")
+foreach(kind win32 win64)
+  string(TOUPPER ${kind} kind_upper)
+  set(build_dir ${JLAUNCH_${kind_upper}_BUILD_DIR})
+  list(APPEND jlaunch_dist_windows_steps
+    COMMAND ${CMAKE_COMMAND} --build ${build_dir} --target ${jlaunch_dist_windows_launchers})
+  foreach(launcher ${jlaunch_dist_windows_launchers})
+    list(APPEND jlaunch_dist_windows_steps
+      COMMAND ${jlaunch_size_check} ${build_dir}/${launcher}.exe --check)
+  endforeach()
+endforeach()
+set(jlaunch_dist_windows_copies "")
+foreach(kind win32 win64)
+  string(TOUPPER ${kind} kind_upper)
+  foreach(launcher ${jlaunch_dist_windows_launchers})
+    list(APPEND jlaunch_dist_windows_copies COMMAND ${CMAKE_COMMAND} -E copy
+      ${JLAUNCH_${kind_upper}_BUILD_DIR}/${launcher}.exe ${jlaunch_dist_root}/${kind}/${launcher}.exe)
+  endforeach()
+endforeach()
 
 add_custom_target(dist
-  COMMAND ${CMAKE_COMMAND} --build ${JLAUNCH_WIN32_BUILD_DIR} --target java
-  COMMAND ${CMAKE_COMMAND} --build ${JLAUNCH_WIN64_BUILD_DIR} --target java
-  COMMAND ${jlaunch_size_check} ${jlaunch_win32_exe} --check
-  COMMAND ${jlaunch_size_check} ${jlaunch_win64_exe} --check
+  ${jlaunch_dist_windows_steps}
   COMMAND ${jlaunch_size_check} $<TARGET_FILE:java> --check
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${jlaunch_dist_stage} ${jlaunch_dist_zip}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${jlaunch_dist_root}/win32 ${jlaunch_dist_root}/win64
           ${jlaunch_dist_root}/posix
-  COMMAND ${CMAKE_COMMAND} -E copy ${jlaunch_win32_exe} ${jlaunch_dist_root}/win32/java.exe
-  COMMAND ${CMAKE_COMMAND} -E copy ${jlaunch_win64_exe} ${jlaunch_dist_root}/win64/java.exe
+  ${jlaunch_dist_windows_copies}
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:java> ${jlaunch_dist_root}/posix/java
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/docs/user-guide.md ${jlaunch_dist_root}/user-guide.md
   COMMAND ${jlaunch_dist_pack}

@@ -2,8 +2,8 @@
 #
 # The launcher tells an executable with an appended JAR from a plain one by
 # comparing its own file's size with LauncherFileSize. That value is only
-# known once the file is linked, so after every link of the target `java`
-# a script finds the size stamp (a unique 16-byte marker followed by four
+# known once the file is linked, so after every link of a launcher target
+# (java, and javaw on Windows, each with a stamp of its own) a script finds the size stamp (a unique 16-byte marker followed by four
 # bytes) in the output file and writes the file's length behind the marker.
 # Patching leaves the length unchanged, so the value is exact; re-running
 # it writes the same bytes, and each relink produces a fresh file that the
@@ -14,7 +14,13 @@
 
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
 
-add_custom_command(TARGET java POST_BUILD
-  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/patch_launcher_size.py $<TARGET_FILE:java>
-  COMMENT "Writing the launcher's file size into its size stamp"
-  VERBATIM)
+set(jlaunch_patch_launcher_size ${CMAKE_CURRENT_LIST_DIR}/patch_launcher_size.py)
+
+function(jlaunch_stamp_launcher_size target)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${Python3_EXECUTABLE} ${jlaunch_patch_launcher_size} $<TARGET_FILE:${target}>
+    COMMENT "Writing the file size of ${target} into its size stamp"
+    VERBATIM)
+endfunction()
+
+jlaunch_stamp_launcher_size(java)

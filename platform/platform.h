@@ -205,3 +205,14 @@ bool QueryRegistryValue(RegistryKey key, const char* name, uint32_t* type, void*
 
 /// RegCloseKey.
 void CloseRegistryKey(RegistryKey key);
+
+// ---------------------------------------------------------------------------
+// Message box of the windowed launcher (javaw.exe; Windows only, since the
+// POSIX build has no windowed twin). Implemented in message_box_win32.cpp,
+// which only javaw.exe links, so that only it imports USER32.
+// ---------------------------------------------------------------------------
+
+/// Shows `text` in a modal message box titled `title`, with an error icon
+/// and an OK button, and returns once it is dismissed (MessageBoxA with
+/// MB_OK | MB_ICONERROR | MB_SETFOREGROUND, no owner window).
+void ShowErrorBox(const char* title, const char* text);

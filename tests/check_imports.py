@@ -1,8 +1,11 @@
 """Checks that a Windows executable imports only Windows system DLLs.
 
-Usage: check_imports.py OBJDUMP EXE. Lists the "DLL Name:" entries of the
-import table and fails when any of them is not a system DLL.
+Usage: check_imports.py OBJDUMP EXE [--allow DLL]... Lists the "DLL Name:"
+entries of the import table and fails when any of them is not one of the
+system DLLs that every launcher may import (KERNEL32, ADVAPI32, msvcrt) or
+one allowed for this executable alone (USER32 for javaw.exe's message box).
 """
+import argparse
 import subprocess
 import sys
 
@@ -15,10 +18,15 @@ def imported_dlls(objdump, exe):
 
 
 def main():
-    objdump, exe = sys.argv[1], sys.argv[2]
-    dlls = imported_dlls(objdump, exe)
-    print(f"{exe} imports: {', '.join(dlls)}")
-    unexpected = [dll for dll in dlls if dll.lower() not in ALLOWED]
+    parser = argparse.ArgumentParser()
+    parser.add_argument("objdump")
+    parser.add_argument("exe")
+    parser.add_argument("--allow", action="append", default=[], help="one more DLL this executable may import")
+    options = parser.parse_args()
+    allowed = ALLOWED | {dll.lower() for dll in options.allow}
+    dlls = imported_dlls(options.objdump, options.exe)
+    print(f"{options.exe} imports: {', '.join(dlls)}")
+    unexpected = [dll for dll in dlls if dll.lower() not in allowed]
     if not dlls or unexpected:
         print(f"not a system DLL: {unexpected}" if dlls else "no import table found")
         sys.exit(1)

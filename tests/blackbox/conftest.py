@@ -7,12 +7,19 @@ One suite serves three builds, chosen with --target: posix runs the native
 executable; win32 and win64 run java.exe under Wine, in a prefix that
 wine_prefix.py made once for the whole test run.
 
+The windowed twin javaw.exe shows message boxes: the tests of a module
+whose name holds "windowed" run in a Wine prefix of their own whose desktop
+is a virtual X server (Xvfb), and start javaw.exe under box_probe.exe, which
+reads each box's texts, dismisses it and reports what it saw.
+
 Windows' C runtime writes CR LF for every line feed on a text-mode stream;
 the harness turns each CR LF back into LF, and a lone CR fails the test, so
 the same expected texts serve every target.
 """
 import ctypes
 import os
+import re
+import select
 import shutil
 import subprocess
 import time
@@ -121,6 +128,59 @@ class Result:
         return (self.stdout, self.stderr, self.status)
 
 
+@dataclass
+class Box:
+    """A message box as box_probe.exe read it."""
+    title: str
+    texts: list
+    buttons: list
+    icon: bool
+
+    @property
+    def text(self):
+        assert len(self.texts) == 1, f"a message box holds one text: {self.texts}"
+        return self.texts[0]
+
+
+@dataclass
+class WindowedResult(Result):
+    """A run under box_probe.exe: the program's output, its status and its boxes in order."""
+    boxes: list
+
+
+# How long box_probe.exe waits for the program to end, dismissing its boxes
+# meanwhile; a program that outlives it is terminated and the test fails.
+BOX_PROBE_TIMEOUT_MS = 30000
+
+
+def _unescape(text):
+    return re.sub(r"\\(.)", lambda m: {"n": "\n", "r": "\r"}.get(m.group(1), m.group(1)), text)
+
+
+def _read_box_report(text):
+    """The boxes and the status in a box_probe.exe report."""
+    boxes, status = [], None
+    for line in text.splitlines():
+        key, _, value = line.partition(" ")
+        value = _unescape(value)
+        if key == "box":
+            boxes.append(Box(title="", texts=[], buttons=[], icon=False))
+        elif key == "title":
+            boxes[-1].title = value
+        elif key == "text":
+            boxes[-1].texts.append(value)
+        elif key == "button":
+            boxes[-1].buttons.append(value)
+        elif key == "icon":
+            boxes[-1].icon = value == "yes"
+        elif key == "status":
+            status = int(value)
+        elif key == "timeout":
+            pytest.fail(f"the program was still running after {BOX_PROBE_TIMEOUT_MS} ms; boxes: {boxes}")
+    assert status is not None, f"incomplete box report: {text!r}"
+    return boxes, status
+
+
 def _decode(raw, windows):
     text = raw.decode("latin-1")
     if windows:
@@ -132,19 +192,24 @@ def _decode(raw, windows):
 class Sandbox:
     """A fresh tree for one test, with helpers to lay out JREs and launchers."""
 
-    def __init__(self, root, target, build_dir, posix_build_dir, wine_root, registry_prefix):
+    def __init__(self, root, target, build_dir, posix_build_dir, wine_root, registry_prefix, display=None):
         self.root = root
         self.target = target
         self.build_dir = build_dir
         self.posix_build_dir = posix_build_dir
         self.wine_root = wine_root
         self.registry_prefix = registry_prefix
+        self.display = display  # the virtual X server of the windowed tests, else None
         self.registry_file = None
 
     # ---- layout ---------------------------------------------------------
     @property
     def launcher_binary(self):
         return self.build_dir / ("java" + self.target.exe_suffix)
+
+    @property
+    def windowed_launcher_binary(self):
+        return self.build_dir / "javaw.exe"
 
     @property
     def fixtures(self):
@@ -200,10 +265,11 @@ class Sandbox:
                 (library.parent / "Xusage.txt").write_bytes(xusage)
         return home
 
-    def install_launcher(self, rel="app/bin/myapp", append=b""):
+    def install_launcher(self, rel="app/bin/myapp", append=b"", windowed=False):
+        """A copy of java (or, windowed, of javaw.exe) at rel plus the executable suffix."""
         path = self.root / (rel + self.target.exe_suffix)
         path.parent.mkdir(parents=True, exist_ok=True)
-        shutil.copyfile(self.launcher_binary, path)
+        shutil.copyfile(self.windowed_launcher_binary if windowed else self.launcher_binary, path)
         if append:
             with open(path, "ab") as file:
                 file.write(append)
@@ -293,24 +359,41 @@ class Sandbox:
     def _wine_registry(self, command, check):
         if self.registry_prefix is None:
             raise RuntimeError("registry tests belong in test_registry.py, which has its own Wine prefix")
-        env = {**os.environ, **_wine_env(self.registry_prefix)}
+        env = {**os.environ, **_wine_env(self.registry_prefix, self.display)}
         _ensure_wineserver(self.registry_prefix)
         subprocess.run(["wine"] + command + [self.target.registry_view], env=env, check=check,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     # ---- running --------------------------------------------------------
     def run(self, exe, *args, env=None, cwd=None, timeout=120):
+        return self._run(["wine", str(exe)] if self.target.is_windows else [str(exe)], args, env, cwd, timeout)
+
+    def run_windowed(self, exe, *args, env=None, cwd=None, handles=True, timeout=120):
+        """Runs exe under box_probe.exe and returns its output, status and boxes.
+
+        With handles the program writes to this run's standard output and
+        error; without, it starts with no standard handles at all.
+        """
+        if self.display is None:
+            raise RuntimeError("runs with message boxes belong in a module named *windowed*")
+        report = self.root.with_name(self.root.name + "-box-report.txt")
+        probe = [str(self.build_dir / "box_probe" / "box_probe.exe"), self.native(report),
+                 str(BOX_PROBE_TIMEOUT_MS), "--handles" if handles else "--no-handles", self.native(exe)]
+        result = self._run(["wine"] + probe, args, env, cwd, timeout)
+        boxes, status = _read_box_report(report.read_text(encoding="latin-1"))
+        assert result.status == 0, f"box_probe.exe failed: {result}"
+        return WindowedResult(result.stdout, result.stderr, status, boxes)
+
+    def _run(self, program, args, env, cwd, timeout):
         run_env = {k: v for k, v in os.environ.items() if k not in CLEARED_VARIABLES + TESTVM_VARIABLES}
         if self.registry_file is not None and not self.target.is_windows:
             run_env["JLAUNCH_REGISTRY_FILE"] = str(self.registry_file)
         run_env.update(env or {})
         if self.target.is_windows:
             prefix = self.registry_prefix or (self.wine_root / "base")
-            _ensure_wineserver(prefix)
-            run_env.update(_wine_env(prefix))
-            command = ["wine", str(exe)] + list(args)
-        else:
-            command = [str(exe)] + list(args)
+            _ensure_wineserver(prefix, self.display)
+            run_env.update(_wine_env(prefix, self.display))
+        command = program + list(args)
         done = subprocess.run(command, env=run_env, cwd=cwd or self.root, capture_output=True,
                               timeout=timeout)
         if self.target.is_windows and (done.returncode, done.stdout, done.stderr) == (1, b"", b""):
@@ -328,7 +411,7 @@ class Sandbox:
 _server_checked = {}
 
 
-def _ensure_wineserver(prefix):
+def _ensure_wineserver(prefix, display=None):
     """Starts the prefix's wineserver and Wine's own service processes quietly.
 
     The first launch in a Wine session also starts the server and Wine's
@@ -340,15 +423,56 @@ def _ensure_wineserver(prefix):
     now = time.monotonic()
     if now - _server_checked.get(prefix, -1e9) < 30:
         return
-    env = {**os.environ, **_wine_env(prefix)}
-    quiet = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    subprocess.run(["wineserver", "-p300"], env=env, check=False, **quiet)
-    subprocess.run(["wine", "cmd.exe", "/c", "exit"], env=env, check=False, timeout=300, **quiet)
+    env = {**os.environ, **_wine_env(prefix, display)}
+    subprocess.run(["wineserver", "-p300"], env=env, check=False, **QUIET)
+    subprocess.run(["wine", "cmd.exe", "/c", "exit"], env=env, check=False, timeout=300, **QUIET)
     _server_checked[prefix] = now
 
 
-def _wine_env(prefix):
-    return {"WINEPREFIX": str(prefix), "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
+QUIET = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def _wine_env(prefix, display=None):
+    env = {"WINEPREFIX": str(prefix), "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
+    if display is not None:
+        env["DISPLAY"] = display
+    return env
+
+
+@pytest.fixture(scope="session")
+def virtual_display(request):
+    """A virtual X server as the desktop of the windowed tests' Wine prefix; yields its display name.
+
+    The prefix's wineserver is ended first, so that its desktop process
+    starts anew on this display, and ended again when the session is over.
+    """
+    posix_build = Path(request.config.getoption("--posix-build-dir")
+                       or request.config.getoption("--build-dir")).resolve()
+    prefix = posix_build / "wine" / "windowed"
+    xvfb = shutil.which("Xvfb")
+    if xvfb is None:
+        pytest.fail("Xvfb is not installed (Debian's xvfb, installed by .ci/install-deps)")
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen([xvfb, "-displayfd", str(write_end), "-nolisten", "tcp", "-screen", "0",
+                               "1024x768x24"], pass_fds=(write_end,), **QUIET)
+    os.close(write_end)
+    try:
+        ready, _, _ = select.select([read_end], [], [], 30)
+        number = os.read(read_end, 16).decode().strip() if ready else ""
+        if not number:
+            pytest.fail("Xvfb did not report its display within 30 s")
+        display = ":" + number
+        env = {**os.environ, **_wine_env(prefix, display)}
+        subprocess.run(["wineserver", "-k"], env=env, check=False, timeout=60, **QUIET)
+        subprocess.run(["wineserver", "-w"], env=env, check=False, timeout=60, **QUIET)
+        _server_checked.pop(prefix, None)
+        yield display
+        subprocess.run(["wineserver", "-k"], env=env, check=False, timeout=60, **QUIET)
+        subprocess.run(["wineserver", "-w"], env=env, check=False, timeout=60, **QUIET)
+    finally:
+        os.close(read_end)
+        server.terminate()
+        server.wait(timeout=30)
 
 
 @pytest.fixture(scope="session")
@@ -362,9 +486,15 @@ def sandbox(request, tmp_path, target):
     posix_build = Path(request.config.getoption("--posix-build-dir") or build_dir).resolve()
     wine_root = posix_build / "wine"
     registry_prefix = None
-    if target.is_windows and "registry" in request.node.module.__name__:
+    display = None
+    module = request.node.module.__name__
+    if target.is_windows and "registry" in module:
         registry_prefix = wine_root / "registry"
-    box = Sandbox(tmp_path, target, build_dir, posix_build, wine_root, registry_prefix)
+    if target.is_windows and "windowed" in module:
+        # A prefix of its own, whose registry its tests may also write.
+        registry_prefix = wine_root / "windowed"
+        display = request.getfixturevalue("virtual_display")
+    box = Sandbox(tmp_path, target, build_dir, posix_build, wine_root, registry_prefix, display)
     yield box
     if registry_prefix is not None and box.registry_file is not None:
         box.clear_registry()

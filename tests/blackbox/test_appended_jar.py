@@ -181,10 +181,12 @@ def test_release_zip_carries_the_launchers_as_built(sandbox):
     with zipfile.ZipFile(build / f"jlaunch-{version}.zip") as release:
         files = {name: release.read(name) for name in release.namelist() if not name.endswith("/")}
         mode = release.getinfo(top + "posix/java").external_attr >> 16
-    assert sorted(files) == sorted(top + name for name in
-                                   ("win32/java.exe", "win64/java.exe", "posix/java", "user-guide.md"))
-    assert files[top + "win32/java.exe"] == Path(win32, "java.exe").read_bytes()
-    assert files[top + "win64/java.exe"] == Path(win64, "java.exe").read_bytes()
+    windows = [f"{kind}/{exe}" for kind in ("win32", "win64") for exe in ("java.exe", "javaw.exe")]
+    assert sorted(files) == sorted(top + name for name in windows + ["posix/java", "user-guide.md"])
+    for name in windows:
+        kind, exe_name = name.split("/")
+        assert files[top + name] == Path({"win32": win32, "win64": win64}[kind], exe_name).read_bytes()
+    assert files[top + "win32/java.exe"] != files[top + "win32/javaw.exe"]
     assert files[top + "posix/java"] == (build / "java").read_bytes()
     assert mode & 0o111, "the POSIX launcher keeps its execute permission"
     # The released launcher knows its own size: it runs a class, not itself as a JAR.

@@ -1,10 +1,11 @@
 """Makes the Wine prefixes that the Windows black-box tests run in.
 
 Usage: wine_prefix.py DIR. Creates DIR/base (every test but the registry
-tests) and DIR/registry (the registry tests, which write keys and so must not
-share a registry with tests that expect none), each once, and leaves a
-wineserver running in each for a while so that a launch costs tens of
-milliseconds instead of a Wine start-up.
+tests), DIR/registry (the registry tests, which write keys and so must not
+share a registry with tests that expect none) and DIR/windowed (the tests of
+javaw.exe's message boxes, whose desktop is a virtual X server that the
+tests start), each once, and leaves a wineserver running in each for a
+while so that a launch costs tens of milliseconds instead of a Wine start-up.
 """
 import os
 import subprocess
@@ -38,7 +39,7 @@ def make_prefix(prefix):
 
 def main():
     root = sys.argv[1]
-    kinds = ["base", "registry"]
+    kinds = ["base", "registry", "windowed"]
     procs = [subprocess.Popen([sys.executable, __file__, "--one", os.path.join(root, k)]) for k in kinds]
     sys.exit(max(p.wait() for p in procs))
 
