@@ -1,0 +1,112 @@
+#include "invoke/module_main.h"
+
+#include "invoke/java_objects.h"
+#include "launcher/diagnostics.h"
+
+namespace {
+
+// The calls of java.util.Optional, looked up once.
+struct OptionalCalls {
+    jmethodID isPresent;
+    jmethodID get;
+};
+
+bool FindOptionalCalls(JNIEnv* env, OptionalCalls* calls) {
+    jclass optionalClass = env->functions->FindClass(env, "java/util/Optional");
+    if (optionalClass == nullptr) return false;
+    calls->isPresent = env->functions->GetMethodID(env, optionalClass, "isPresent", "()Z");
+    if (calls->isPresent == nullptr) return false;
+    calls->get = env->functions->GetMethodID(env, optionalClass, "get", "()Ljava/lang/Object;");
+    return calls->get != nullptr;
+}
+
+// The value of an Optional, or null: *failed tells a failed call from an empty Optional.
+jobject ValueOf(JNIEnv* env, const OptionalCalls& calls, jobject optional, bool* failed) {
+    *failed = true;
+    if (optional == nullptr) return nullptr;
+    jboolean present = env->functions->CallBooleanMethod(env, optional, calls.isPresent);
+    if (env->functions->ExceptionOccurred(env) != nullptr) return nullptr;
+    *failed = false;
+    if (!present) return nullptr;
+    jobject value = env->functions->CallObjectMethod(env, optional, calls.get);
+    *failed = value == nullptr;
+    return value;
+}
+
+// Optional<Module> of ModuleLayer.boot().findModule(name); null on failure.
+jobject FindBootModule(JNIEnv* env, const char* moduleName) {
+    jclass layerClass = env->functions->FindClass(env, "java/lang/ModuleLayer");
+    if (layerClass == nullptr) return nullptr;
+    jmethodID boot = env->functions->GetStaticMethodID(env, layerClass, "boot", "()Ljava/lang/ModuleLayer;");
+    if (boot == nullptr) return nullptr;
+    jobject layer = env->functions->CallStaticObjectMethod(env, layerClass, boot);
+    if (layer == nullptr) return nullptr;
+    jmethodID findModule =
+        env->functions->GetMethodID(env, layerClass, "findModule", "(Ljava/lang/String;)Ljava/util/Optional;");
+    if (findModule == nullptr) return nullptr;
+    jstring name = MakeJavaString(env, moduleName);
+    if (name == nullptr) return nullptr;
+    return env->functions->CallObjectMethod(env, layer, findModule, name);
+}
+
+// Optional<String> of module.getDescriptor().mainClass(); null on failure.
+jobject DescriptorMainClass(JNIEnv* env, jobject module) {
+    jclass moduleClass = env->functions->FindClass(env, "java/lang/Module");
+    if (moduleClass == nullptr) return nullptr;
+    jmethodID getDescriptor =
+        env->functions->GetMethodID(env, moduleClass, "getDescriptor", "()Ljava/lang/module/ModuleDescriptor;");
+    if (getDescriptor == nullptr) return nullptr;
+    jobject descriptor = env->functions->CallObjectMethod(env, module, getDescriptor);
+    if (descriptor == nullptr) return nullptr;
+    jclass descriptorClass = env->functions->FindClass(env, "java/lang/module/ModuleDescriptor");
+    if (descriptorClass == nullptr) return nullptr;
+    jmethodID mainClass = env->functions->GetMethodID(env, descriptorClass, "mainClass", "()Ljava/util/Optional;");
+    if (mainClass == nullptr) return nullptr;
+    return env->functions->CallObjectMethod(env, descriptor, mainClass);
+}
+
+// A heap copy of a Java string's modified UTF-8; null on failure.
+const char* CopyOfString(JNIEnv* env, jstring string) {
+    const char* chars = env->functions->GetStringUTFChars(env, string, nullptr);
+    if (chars == nullptr) return nullptr;
+    const char* copy = FormatNewText("%s", chars);
+    env->functions->ReleaseStringUTFChars(env, string, chars);
+    return copy;
+}
+
+// Class.forName(module, name): the class, or null (with no exception) when
+// the module has none of that name.
+jclass LoadFromModule(JNIEnv* env, jobject module, const char* className) {
+    jclass classClass = env->functions->FindClass(env, "java/lang/Class");
+    if (classClass == nullptr) return nullptr;
+    jmethodID forName = env->functions->GetStaticMethodID(env, classClass, "forName",
+                                                          "(Ljava/lang/Module;Ljava/lang/String;)Ljava/lang/Class;");
+    if (forName == nullptr) return nullptr;
+    jstring name = MakeJavaString(env, className);
+    if (name == nullptr) return nullptr;
+    return static_cast<jclass>(env->functions->CallStaticObjectMethod(env, classClass, forName, module, name));
+}
+
+}  // namespace
+
+ModuleMainSearch FindModuleMainClass(JNIEnv* env, const char* moduleName, const char** className,
+                                     jclass* mainClass) {
+    *mainClass = nullptr;
+    OptionalCalls optional;
+    if (!FindOptionalCalls(env, &optional)) return ModuleMainSearch::ExceptionPending;
+    bool failed = false;
+    jobject module = ValueOf(env, optional, FindBootModule(env, moduleName), &failed);
+    if (failed) return ModuleMainSearch::ExceptionPending;
+    if (module == nullptr) return ModuleMainSearch::ModuleNotFound;
+    if (*className == nullptr) {
+        jobject name = ValueOf(env, optional, DescriptorMainClass(env, module), &failed);
+        if (failed) return ModuleMainSearch::ExceptionPending;
+        if (name == nullptr) return ModuleMainSearch::NoMainClass;
+        *className = CopyOfString(env, static_cast<jstring>(name));
+        if (*className == nullptr) return ModuleMainSearch::ExceptionPending;
+    }
+    *mainClass = LoadFromModule(env, module, *className);
+    if (*mainClass != nullptr) return ModuleMainSearch::Found;
+    return env->functions->ExceptionOccurred(env) != nullptr ? ModuleMainSearch::ExceptionPending
+                                                             : ModuleMainSearch::ClassNotFound;
+}

@@ -1,0 +1,197 @@
+#include "options/argument_files.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "launcher/diagnostics.h"
+#include "options/argument_list.h"
+#include "options/argument_text.h"
+#include "options/long_options.h"
+#include "platform/platform.h"
+
+static const char kEnvironmentName[] = "JDK_JAVA_OPTIONS";
+
+char* ReadWholeFile(const char* path, size_t* length) {
+    FILE* file = OpenTextFile(path);
+    if (file == nullptr) return nullptr;
+    size_t capacity = 4096;
+    size_t used = 0;
+    char* contents = static_cast<char*>(AllocOrDie(capacity + 1));
+    for (;;) {
+        used += std::fread(contents + used, 1, capacity - used, file);
+        if (used < capacity) break;
+        char* grown = static_cast<char*>(AllocOrDie(capacity * 2 + 1));
+        std::memcpy(grown, contents, used);
+        std::free(contents);
+        contents = grown;
+        capacity *= 2;
+    }
+    bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        std::free(contents);
+        return nullptr;
+    }
+    contents[used] = '\0';
+    *length = used;
+    return contents;
+}
+
+namespace {
+
+// Where the expansion stands as it walks the arguments.
+struct Expansion {
+    ArgumentList out;
+    bool expectValue;    // the next argument is the value of the option before it
+    bool valueEnds;      // that value is the module to run, which ends the options
+    bool ended;          // the options are over: the rest is taken as it stands
+    bool expanding;      // no --disable-@files yet
+    const ArgumentList* pending;  // JDK_JAVA_OPTIONS' arguments, until they are placed
+    const char* refused;          // for JDK_JAVA_OPTIONS: the first argument it may not hold
+};
+
+bool IsArgumentFile(const char* argument) {
+    return argument[0] == '@' && argument[1] != '@' && argument[1] != '\0';
+}
+
+void PlacePending(Expansion* expansion) {
+    const ArgumentList* pending = expansion->pending;
+    expansion->pending = nullptr;
+    for (int i = 0; i < pending->count; i++) {
+        // Already expanded and unescaped: only their roles are followed.
+        const char* argument = pending->items[i];
+        if (expansion->ended) {
+            AppendArgument(&expansion->out, argument);
+            continue;
+        }
+        if (expansion->expectValue) {
+            expansion->expectValue = false;
+        } else if (RoleOfArgument(argument) == ArgumentRole::TakesValue) {
+            expansion->expectValue = true;
+        } else if (RoleOfArgument(argument) == ArgumentRole::EndsParsing) {
+            expansion->ended = true;
+        }
+        AppendArgument(&expansion->out, argument);
+    }
+}
+
+// Takes one argument (from the vector or from a file) into the output.
+void TakeArgument(Expansion* expansion, const char* argument) {
+    if (expansion->ended) {
+        AppendArgument(&expansion->out, argument);
+        return;
+    }
+    if (expansion->expanding && argument[0] == '@' && argument[1] == '@') argument++;
+    if (expansion->expectValue) {
+        expansion->expectValue = false;
+        expansion->ended = expansion->valueEnds;
+        AppendArgument(&expansion->out, argument);
+        return;
+    }
+    ArgumentRole role = RoleOfArgument(argument);
+    bool endsHere = role == ArgumentRole::EndsOptions || role == ArgumentRole::RunsModule;
+    if (expansion->refused == nullptr && (endsHere || std::strcmp(argument, "-jar") == 0)) {
+        expansion->refused = argument;
+    }
+    if ((endsHere || role == ArgumentRole::EndsParsing) && expansion->pending != nullptr) {
+        PlacePending(expansion);
+        if (expansion->ended || expansion->expectValue) {
+            // JDK_JAVA_OPTIONS ended the options itself, or left an option
+            // waiting for its value: this argument is read in that light.
+            TakeArgument(expansion, argument);
+            return;
+        }
+    }
+    switch (role) {
+        case ArgumentRole::TakesValue:
+            expansion->expectValue = true;
+            expansion->valueEnds = false;
+            break;
+        case ArgumentRole::RunsModule:
+            expansion->expectValue = true;
+            expansion->valueEnds = true;
+            break;
+        case ArgumentRole::EndsOptions:
+        case ArgumentRole::EndsParsing:
+            expansion->ended = true;
+            break;
+        case ArgumentRole::DisablesArgumentFiles:
+            expansion->expanding = false;
+            return;
+        case ArgumentRole::Option:
+            break;
+    }
+    AppendArgument(&expansion->out, argument);
+}
+
+// Takes one argument of the vector: an argument file's arguments, or itself.
+bool ExpandArgument(Expansion* expansion, const char* argument) {
+    if (expansion->ended || !expansion->expanding || !IsArgumentFile(argument)) {
+        TakeArgument(expansion, argument);
+        return true;
+    }
+    const char* path = argument + 1;
+    size_t length = 0;
+    char* contents = ReadWholeFile(path, &length);
+    if (contents == nullptr) {
+        ReportFormattedMessage("Error: could not read the argument file %s", path, true);
+        return false;
+    }
+    ArgumentList fileArguments = EmptyArgumentList();
+    SplitArgumentText(contents, length, &fileArguments);  // a quote left open closes at the file's end
+    std::free(contents);
+    for (int i = 0; i < fileArguments.count; i++) TakeArgument(expansion, fileArguments.items[i]);
+    std::free(fileArguments.items);
+    return true;
+}
+
+Expansion NewExpansion() {
+    return Expansion{EmptyArgumentList(), false, false, false, true, nullptr, nullptr};
+}
+
+// The arguments of JDK_JAVA_OPTIONS, split and expanded; false after the error message.
+bool ReadEnvironmentOptions(const char* value, ArgumentList* arguments) {
+    if (traceEnabled) std::printf("Picked up %s: %s\n", kEnvironmentName, value);
+    ArgumentList split = EmptyArgumentList();
+    if (!SplitArgumentText(value, std::strlen(value), &split)) {
+        ReportFormattedMessage("Error: %s has a quote that is not closed", kEnvironmentName, true);
+        return false;
+    }
+    Expansion expansion = NewExpansion();
+    for (int i = 0; i < split.count; i++) {
+        if (!ExpandArgument(&expansion, split.items[i])) return false;
+    }
+    std::free(split.items);
+    if (expansion.refused != nullptr) {
+        ReportFormattedMessage("Error: JDK_JAVA_OPTIONS may hold options only, not a main class, -jar or a module "
+                               "to run: %s",
+                               expansion.refused, true);
+        return false;
+    }
+    *arguments = expansion.out;
+    return true;
+}
+
+}  // namespace
+
+bool ExpandArgumentFiles(int* argumentCount, ArgumentVector* argumentVector, int commandLineCount,
+                         const char* environmentOptions) {
+    ArgumentList environment = EmptyArgumentList();
+    if (environmentOptions != nullptr && !ReadEnvironmentOptions(environmentOptions, &environment)) return false;
+    Expansion expansion = NewExpansion();
+    expansion.pending = environment.count > 0 ? &environment : nullptr;
+    ArgumentVector vector = *argumentVector;
+    int commandLineStart = *argumentCount - commandLineCount;
+    AppendArgument(&expansion.out, vector[0]);
+    for (int i = 1; i < *argumentCount; i++) {
+        if (i >= commandLineStart && expansion.pending != nullptr && !expansion.expectValue) {
+            PlacePending(&expansion);
+        }
+        if (!ExpandArgument(&expansion, vector[i])) return false;
+    }
+    if (expansion.pending != nullptr) PlacePending(&expansion);
+    *argumentCount = expansion.out.count;
+    *argumentVector = AsArgumentVector(&expansion.out);
+    return true;
+}

@@ -1,0 +1,31 @@
+// The arguments that stand in for others before the option parser reads the
+// command line: "@file" arguments, replaced by the arguments in the file, and
+// the JDK_JAVA_OPTIONS environment variable, whose arguments go before those
+// of the command line.
+#pragma once
+
+#include <cstddef>
+
+#include "launcher/launcher_state.h"
+
+/// Expands the argument vector (argv[0] first, then the packaging's rows,
+/// then the command line's own `commandLineCount` arguments) in place:
+///   - each "@file" before the main class, the JAR or the module to run is
+///     replaced by the arguments in the file (split as argument_text.h
+///     tells); arguments read from a file are not expanded again; a leading
+///     "@@" stands for a literal "@"; after "--disable-@files" (which goes)
+///     nothing more is expanded; after the main class every argument stays
+///     as it is;
+///   - the arguments of `environmentOptions` (the value of JDK_JAVA_OPTIONS,
+///     or null), split and expanded alike, go before the command line's own
+///     arguments, and before the end of the options when the rows already
+///     end them; they may not name a main class, a JAR or a module to run.
+/// False after an error message on the standard error stream: a file that
+/// cannot be read, JDK_JAVA_OPTIONS with a quote left open or naming what
+/// it may not.
+bool ExpandArgumentFiles(int* argumentCount, ArgumentVector* argumentVector, int commandLineCount,
+                         const char* environmentOptions);
+
+/// The whole contents of a file, as a new heap text of *length bytes
+/// (terminated after them); null when the file cannot be opened or read.
+char* ReadWholeFile(const char* path, size_t* length);

@@ -1,0 +1,244 @@
+#include "options/argument_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "launcher/diagnostics.h"
+#include "options/options_test_support.h"
+
+namespace {
+
+using options_test::MakeTempDirectory;
+using options_test::WriteFile;
+
+class ArgumentFilesTest : public testing::Test {
+protected:
+    void SetUp() override { directory = MakeTempDirectory(); }
+    void TearDown() override { std::filesystem::remove_all(directory); }
+
+    // "@<path>" of a file in the test's directory holding `content`.
+    std::string ArgumentFile(const std::string& name, const std::string& content) {
+        std::filesystem::path path = directory / name;
+        WriteFile(path, content);
+        return "@" + path.string();
+    }
+
+    // Expands argv[0] = "prog" followed by `rows` (the packaging's) and `commandLine`.
+    bool Expand(const std::vector<std::string>& rows, const std::vector<std::string>& commandLine,
+                const char* environment = nullptr) {
+        texts = {"prog"};
+        texts.insert(texts.end(), rows.begin(), rows.end());
+        texts.insert(texts.end(), commandLine.begin(), commandLine.end());
+        pointers.clear();
+        for (const std::string& text : texts) pointers.push_back(text.c_str());
+        pointers.push_back(nullptr);
+        int count = static_cast<int>(texts.size());
+        ArgumentVector vector = pointers.data();
+        testing::internal::CaptureStderr();
+        bool expanded = ExpandArgumentFiles(&count, &vector, static_cast<int>(commandLine.size()), environment);
+        errors = testing::internal::GetCapturedStderr();
+        result.clear();
+        for (int i = 0; i < count; i++) result.push_back(vector[i]);
+        EXPECT_EQ(vector[count], nullptr) << "the vector stays null-terminated";
+        return expanded;
+    }
+
+    std::filesystem::path directory;
+    std::vector<std::string> texts;
+    std::vector<const char*> pointers;
+    std::vector<std::string> result;
+    std::string errors;
+};
+
+using Strings = std::vector<std::string>;
+
+TEST_F(ArgumentFilesTest, NoArgumentFileLeavesTheVectorAsItWas) {
+    ASSERT_TRUE(Expand({}, {"-cp", "lib", "Main", "x"}));
+    EXPECT_EQ(result, (Strings{"prog", "-cp", "lib", "Main", "x"}));
+    ASSERT_TRUE(Expand({}, {}));
+    EXPECT_EQ(result, Strings{"prog"});
+}
+
+TEST_F(ArgumentFilesTest, AnArgumentFileStandsForItsArguments) {
+    std::string file = ArgumentFile("app.args", "# options\n-cp \"lib/a b.jar\"\n-Dk='v w'\n");
+    ASSERT_TRUE(Expand({}, {"-Dfirst", file, "Main", "x"}));
+    EXPECT_EQ(result, (Strings{"prog", "-Dfirst", "-cp", "lib/a b.jar", "-Dk=v w", "Main", "x"}));
+    EXPECT_EQ(errors, "");
+}
+
+TEST_F(ArgumentFilesTest, AFileMayHoldTheMainClassAndItsArguments) {
+    std::string file = ArgumentFile("all.args", "-cp lib Main @literal -cp\n");
+    ASSERT_TRUE(Expand({}, {file, "tail", "@more"}));
+    EXPECT_EQ(result, (Strings{"prog", "-cp", "lib", "Main", "@literal", "-cp", "tail", "@more"}));
+}
+
+TEST_F(ArgumentFilesTest, ExpansionStopsAtTheMainClass) {
+    std::string file = ArgumentFile("a.args", "-Dx");
+    ASSERT_TRUE(Expand({}, {file, "Main", file, "@@y"}));
+    EXPECT_EQ(result, (Strings{"prog", "-Dx", "Main", file, "@@y"}));
+}
+
+TEST_F(ArgumentFilesTest, ExpansionStopsAtTheJarAndAtTheModule) {
+    std::string file = ArgumentFile("a.args", "-Dx");
+    ASSERT_TRUE(Expand({}, {"-jar", file, "app.jar", file}));
+    EXPECT_EQ(result, (Strings{"prog", "-jar", "-Dx", "app.jar", file}));
+    ASSERT_TRUE(Expand({}, {"-m", "app", file}));
+    EXPECT_EQ(result, (Strings{"prog", "-m", "app", file}));
+    ASSERT_TRUE(Expand({}, {"--module=app/app.Main", file}));
+    EXPECT_EQ(result, (Strings{"prog", "--module=app/app.Main", file}));
+}
+
+TEST_F(ArgumentFilesTest, AnOptionsValueIsNotTakenForTheMainClass) {
+    std::string file = ArgumentFile("a.args", "-Dx");
+    ASSERT_TRUE(Expand({}, {"-cp", "lib", "-p", "mods", "--add-modules", "extra", file, "Main"}));
+    EXPECT_EQ(result, (Strings{"prog", "-cp", "lib", "-p", "mods", "--add-modules", "extra", "-Dx", "Main"}));
+}
+
+TEST_F(ArgumentFilesTest, AFileStandingForAnOptionsValueGivesTheValue) {
+    std::string file = ArgumentFile("path.args", "lib/a.jar -Dy");
+    ASSERT_TRUE(Expand({}, {"-cp", file, "Main"}));
+    EXPECT_EQ(result, (Strings{"prog", "-cp", "lib/a.jar", "-Dy", "Main"}));
+}
+
+TEST_F(ArgumentFilesTest, FilesAreNotExpandedInsideFiles) {
+    std::string inner = ArgumentFile("inner.args", "-Dinner");
+    std::string outer = ArgumentFile("outer.args", inner + " -Douter");
+    ASSERT_TRUE(Expand({}, {outer, "Main"}));
+    // The inner file's name is taken as an argument of its own, which ends the options.
+    EXPECT_EQ(result, (Strings{"prog", inner, "-Douter", "Main"}));
+}
+
+TEST_F(ArgumentFilesTest, DoubleAtStandsForALiteralAt) {
+    std::string file = ArgumentFile("a.args", "-Dy @@inFile");
+    ASSERT_TRUE(Expand({}, {"-D@@x", file, "x"}));
+    EXPECT_EQ(result, (Strings{"prog", "-D@@x", "-Dy", "@inFile", "x"}));
+    // "@Main" is the main class; after it "@@" stays as written.
+    ASSERT_TRUE(Expand({}, {"@@Main", "@@arg"}));
+    EXPECT_EQ(result, (Strings{"prog", "@Main", "@@arg"}));
+}
+
+TEST_F(ArgumentFilesTest, DisableArgumentFilesStopsTheExpansionAndGoes) {
+    std::string file = ArgumentFile("a.args", "-Dx");
+    ASSERT_TRUE(Expand({}, {file, "--disable-@files", file, "Main"}));
+    EXPECT_EQ(result, (Strings{"prog", "-Dx", file, "Main"}));
+}
+
+TEST_F(ArgumentFilesTest, ExpansionStopsWhereTheParserStops) {
+    ASSERT_TRUE(Expand({}, {"-version", "@missing"}));
+    EXPECT_EQ(result, (Strings{"prog", "-version", "@missing"}));
+    ASSERT_TRUE(Expand({}, {"--help", "@missing"}));
+    EXPECT_EQ(result, (Strings{"prog", "--help", "@missing"}));
+}
+
+TEST_F(ArgumentFilesTest, RowsAreExpandedToo) {
+    std::string file = ArgumentFile("rows.args", "-cp lib");
+    ASSERT_TRUE(Expand({file, "Main"}, {"x"}));
+    EXPECT_EQ(result, (Strings{"prog", "-cp", "lib", "Main", "x"}));
+}
+
+TEST_F(ArgumentFilesTest, AFileThatCannotBeReadIsNamed) {
+    std::string missing = (directory / "missing.args").string();
+    EXPECT_FALSE(Expand({}, {"@" + missing, "Main"}));
+    EXPECT_EQ(errors, "Error: could not read the argument file " + missing + "\n");
+    // A directory opens on POSIX but cannot be read.
+    EXPECT_FALSE(Expand({}, {"@" + directory.string(), "Main"}));
+    EXPECT_EQ(errors, "Error: could not read the argument file " + directory.string() + "\n");
+}
+
+TEST_F(ArgumentFilesTest, ALoneAtIsAnOrdinaryArgument) {
+    ASSERT_TRUE(Expand({}, {"@", "x"}));
+    EXPECT_EQ(result, (Strings{"prog", "@", "x"}));
+}
+
+TEST_F(ArgumentFilesTest, ALargeFileIsReadWhole) {
+    std::string content;
+    for (int i = 0; i < 3000; i++) content += "-Dp" + std::to_string(i) + "=v\n";
+    std::string file = ArgumentFile("big.args", content + "Main");
+    ASSERT_TRUE(Expand({}, {file}));
+    ASSERT_EQ(result.size(), 3002u);
+    EXPECT_EQ(result[2999 + 1], "-Dp2999=v");
+    EXPECT_EQ(result.back(), "Main");
+}
+
+// ---- JDK_JAVA_OPTIONS ---------------------------------------------------------
+
+TEST_F(ArgumentFilesTest, EnvironmentOptionsGoBeforeTheCommandLine) {
+    ASSERT_TRUE(Expand({}, {"-Dcmd", "Main", "x"}, "-Denv='a b' -Xmx64m"));
+    EXPECT_EQ(result, (Strings{"prog", "-Denv=a b", "-Xmx64m", "-Dcmd", "Main", "x"}));
+}
+
+TEST_F(ArgumentFilesTest, EnvironmentOptionsGoAfterTheRows) {
+    ASSERT_TRUE(Expand({"-Drow"}, {"Main"}, "-Denv"));
+    EXPECT_EQ(result, (Strings{"prog", "-Drow", "-Denv", "Main"}));
+}
+
+TEST_F(ArgumentFilesTest, EnvironmentOptionsGoBeforeTheEndOfTheOptionsInTheRows) {
+    ASSERT_TRUE(Expand({"-Drow", "Main", "row"}, {"x"}, "-Denv"));
+    EXPECT_EQ(result, (Strings{"prog", "-Drow", "-Denv", "Main", "row", "x"}));
+    // An appended JAR: "-jar" and the executable itself come first.
+    ASSERT_TRUE(Expand({"-jar", "prog"}, {"x"}, "-Denv"));
+    EXPECT_EQ(result, (Strings{"prog", "-jar", "-Denv", "prog", "x"}));
+}
+
+TEST_F(ArgumentFilesTest, EnvironmentOptionsDoNotSplitAnOptionFromItsValue) {
+    ASSERT_TRUE(Expand({"-cp"}, {"lib", "Main"}, "-Denv"));
+    EXPECT_EQ(result, (Strings{"prog", "-cp", "lib", "-Denv", "Main"}));
+}
+
+TEST_F(ArgumentFilesTest, EnvironmentOptionsWithoutACommandLine) {
+    ASSERT_TRUE(Expand({}, {}, "-Denv"));
+    EXPECT_EQ(result, (Strings{"prog", "-Denv"}));
+    ASSERT_TRUE(Expand({}, {"-Dcmd"}, ""));
+    EXPECT_EQ(result, (Strings{"prog", "-Dcmd"}));
+}
+
+TEST_F(ArgumentFilesTest, EnvironmentOptionsMayNameArgumentFiles) {
+    std::string file = ArgumentFile("env.args", "-Dfrom=file");
+    ASSERT_TRUE(Expand({}, {"Main"}, (file + " -Dafter").c_str()));
+    EXPECT_EQ(result, (Strings{"prog", "-Dfrom=file", "-Dafter", "Main"}));
+}
+
+TEST_F(ArgumentFilesTest, EnvironmentOptionsEndingInAnOptionTakeTheNextArgument) {
+    ASSERT_TRUE(Expand({}, {"lib", "Main"}, "-cp"));
+    EXPECT_EQ(result, (Strings{"prog", "-cp", "lib", "Main"}));
+}
+
+TEST_F(ArgumentFilesTest, EnvironmentOptionsMayNotEndTheOptions) {
+    struct Refused {
+        std::string value;
+        std::string named;
+    };
+    std::string file = ArgumentFile("main.args", "-Dx Main");
+    const Refused cases[] = {{"-Dx Main", "Main"},        {"-jar", "-jar"},
+                             {"-m app", "-m"},            {"--module app", "--module"},
+                             {"--module=app", "--module=app"}, {file, "Main"},
+                             {"-cp lib Other -Dy", "Other"}};
+    for (const Refused& c : cases) {
+        EXPECT_FALSE(Expand({}, {"Main"}, c.value.c_str())) << c.value;
+        EXPECT_EQ(errors, "Error: JDK_JAVA_OPTIONS may hold options only, not a main class, -jar or a module "
+                          "to run: " + c.named + "\n");
+    }
+}
+
+TEST_F(ArgumentFilesTest, EnvironmentOptionsWithAnOpenQuoteAreRefused) {
+    EXPECT_FALSE(Expand({}, {"Main"}, "-Dx=\"a b"));
+    EXPECT_EQ(errors, "Error: JDK_JAVA_OPTIONS has a quote that is not closed\n");
+}
+
+TEST_F(ArgumentFilesTest, TracePrintsWhatWasPickedUp) {
+    traceEnabled = true;
+    testing::internal::CaptureStdout();
+    bool expanded = Expand({}, {"Main"}, "-Dk=v  -Dq");
+    std::string out = testing::internal::GetCapturedStdout();
+    traceEnabled = false;
+    ASSERT_TRUE(expanded);
+    EXPECT_EQ(out, "Picked up JDK_JAVA_OPTIONS: -Dk=v  -Dq\n");
+    testing::internal::CaptureStdout();
+    Expand({}, {"Main"}, "-Dk=v");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "nothing without trace output";
+}
+
+}  // namespace

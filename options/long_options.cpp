@@ -1,0 +1,105 @@
+#include "options/long_options.h"
+
+#include <cstring>
+
+#include "launcher/bounded_text.h"
+#include "launcher/diagnostics.h"
+#include "options/argument_list.h"
+
+const char kClassPathOption[] = "--class-path";
+const char kSourceOption[] = "--source";
+
+// The options with a value. Those with a VM name reach the VM as
+// "<VM name>=<value>", however the value was written.
+static const ValueOption kValueOptions[] = {
+    {"--module-path", "-p", "--module-path"},
+    {"--upgrade-module-path", nullptr, "--upgrade-module-path"},
+    {"--add-modules", nullptr, "--add-modules"},
+    {"--limit-modules", nullptr, "--limit-modules"},
+    {"--add-exports", nullptr, "--add-exports"},
+    {"--add-opens", nullptr, "--add-opens"},
+    {"--add-reads", nullptr, "--add-reads"},
+    {"--patch-module", nullptr, "--patch-module"},
+    {"--enable-native-access", nullptr, "--enable-native-access"},
+    {kClassPathOption, nullptr, nullptr},
+    {kSourceOption, nullptr, nullptr},
+};
+
+// True when `argument` is `name` alone or `name=<value>`; *inlineValue as documented.
+static bool MatchesWithValue(const char* argument, const char* name, const char** inlineValue) {
+    size_t length = std::strlen(name);
+    if (std::strncmp(argument, name, length) != 0) return false;
+    if (argument[length] == '\0') {
+        *inlineValue = nullptr;
+        return true;
+    }
+    if (argument[length] != '=') return false;
+    *inlineValue = argument + length + 1;
+    return true;
+}
+
+const ValueOption* FindValueOption(const char* argument, const char** inlineValue) {
+    for (const ValueOption& option : kValueOptions) {
+        if (MatchesWithValue(argument, option.name, inlineValue)) return &option;
+        if (option.shortName != nullptr && std::strcmp(argument, option.shortName) == 0) {
+            *inlineValue = nullptr;
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+const char* ComposeVmValueOption(const ValueOption& option, const char* value) {
+    size_t size = std::strlen(option.vmName) + 1 + std::strlen(value) + 1;
+    char* text = static_cast<char*>(AllocOrDie(size));
+    text[0] = '\0';
+    TextAppender composed(TextBuffer(text, size));
+    composed.append(option.vmName);
+    composed.append("=");
+    composed.append(value);
+    return text;
+}
+
+bool IsModuleOption(const char* argument, const char** inlineValue) {
+    if (std::strcmp(argument, "-m") == 0) {
+        *inlineValue = nullptr;
+        return true;
+    }
+    return MatchesWithValue(argument, "--module", inlineValue);
+}
+
+ModuleToRun SplitModuleOperand(const char* operand) {
+    const char* slash = std::strchr(operand, '/');
+    if (slash == nullptr) return ModuleToRun{CopyText(operand, std::strlen(operand)), nullptr};
+    return ModuleToRun{CopyText(operand, static_cast<size_t>(slash - operand)), slash + 1};
+}
+
+// The classic options after which the parser reads no further argument.
+static bool EndsClassicParsing(const char* argument) {
+    static const char* const kEnders[] = {"-version", "-help", "-h", "-?", "-X",
+                                          "-jpifhelp", "-exejarhelp", "-fullversion"};
+    for (const char* ender : kEnders) {
+        if (std::strcmp(argument, ender) == 0) return true;
+    }
+    return false;
+}
+
+ArgumentRole RoleOfArgument(const char* argument) {
+    if (argument[0] != '-') return ArgumentRole::EndsOptions;
+    if (std::strcmp(argument, "-cp") == 0 || std::strcmp(argument, "-classpath") == 0) {
+        return ArgumentRole::TakesValue;
+    }
+    if (EndsClassicParsing(argument) || std::strcmp(argument, "--version") == 0 ||
+        std::strcmp(argument, "--help") == 0) {
+        return ArgumentRole::EndsParsing;
+    }
+    if (std::strcmp(argument, "--disable-@files") == 0) return ArgumentRole::DisablesArgumentFiles;
+    const char* inlineValue = nullptr;
+    if (IsModuleOption(argument, &inlineValue)) {
+        return inlineValue == nullptr ? ArgumentRole::RunsModule : ArgumentRole::EndsOptions;
+    }
+    if (FindValueOption(argument, &inlineValue) != nullptr && inlineValue == nullptr) {
+        return ArgumentRole::TakesValue;
+    }
+    return ArgumentRole::Option;
+}
