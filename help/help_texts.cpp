@@ -88,6 +88,42 @@ static const char kAppendedJarHelp[] =
     "An error is printed (message box for javaw) when the JRE 1.3 is not found\n"
     "\n";
 
+// The paragraph that --help adds after the usage text: the options of
+// today's java command. %c is the separator of path lists.
+static const char kLongOptionHelp[] =
+    "\n"
+    "and the options of today's java command:\n"
+    "    @<file>       read options (and the class) from a file; \"@@\" for a\n"
+    "                  leading \"@\"; files are read up to the class, JAR or module\n"
+    "    --disable-@files\n"
+    "                  read no further argument files\n"
+    "    --class-path <path>\n"
+    "                  the same as -cp; in every class path an entry <dir>%c*\n"
+    "                  stands for the JAR files of <dir>\n"
+    "    -p <path>, --module-path <path>\n"
+    "                  A %c separated list of directories of modules\n"
+    "    --upgrade-module-path <path>\n"
+    "    --add-modules <module>[,<module>...]\n"
+    "    --limit-modules <module>[,<module>...]\n"
+    "    --add-exports <module>/<package>=<target-module>[,...]\n"
+    "    --add-opens <module>/<package>=<target-module>[,...]\n"
+    "    --add-reads <module>=<target-module>[,...]\n"
+    "    --patch-module <module>=<file>[%c<file>...]\n"
+    "    --enable-native-access <module>[,<module>...]\n"
+    "                  passed to the VM; the value follows the option or \"=\"\n"
+    "    -m <module>[/<class>], --module <module>[/<class>]\n"
+    "                  run the main class of a module (the one named, or the\n"
+    "                  module's own); the arguments after it go to main\n"
+    "    --enable-preview\n"
+    "                  allow the preview features of the language\n"
+    "    --version     print product version to the output stream and exit\n"
+    "    --show-version\n"
+    "                  print product version to the output stream and continue\n"
+    "    --dry-run     create the VM and load the main class, but do not run it\n"
+    "    --help        print this help message to the output stream\n"
+    "The environment variable JDK_JAVA_OPTIONS holds options that go before\n"
+    "those of the command line.\n";
+
 static const char kHelpFileName[] = "Xusage.txt";
 
 // The VM help file is copied in pieces of at most this many bytes.
@@ -122,6 +158,10 @@ void PrintUsageText() {
 }
 
 void PrintPlatformOptions() {}
+
+void PrintLongOptionHelp() {
+    std::printf(kLongOptionHelp, kDirSeparator, kPathListSeparator, kPathListSeparator);
+}
 
 bool ExtendedHelpPath(TextBuffer path) {
     if (!GetLoadedVmLibraryPath(path) || !path.cutAtLast(kDirSeparator)) {

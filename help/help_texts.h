@@ -6,6 +6,10 @@
 /// The usage text with the selectable VM types, on the standard output stream.
 void PrintUsageText();
 
+/// The paragraph that --help prints after the usage text: the options of
+/// today's java command, on the standard output stream.
+void PrintLongOptionHelp();
+
 /// Copies Xusage.txt from beside the loaded VM library to the standard output
 /// stream; 0 when copied, 1 (after "Can't open %s\n" on stderr) when not.
 int PrintExtendedOptionHelp();

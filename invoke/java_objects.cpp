@@ -120,23 +120,25 @@ jstring ReadJarMainClass(JNIEnv* env, const char* jarFileName) {
 }
 
 // Runtimes since Java 9 have no sun.misc.Version; java.lang.VersionProps
-// prints the same text with print(true) (true: to the standard error stream).
-// True when that class and method exist and print was called.
-static bool PrintVersionWithVersionProps(JNIEnv* env) {
+// prints the same text with print(true) to the standard error stream, with
+// print(false) to the standard output stream. True when that class and
+// method exist and print was called.
+static bool PrintVersionWithVersionProps(JNIEnv* env, VersionStream stream) {
     jclass versionProps = env->functions->FindClass(env, "java/lang/VersionProps");
     if (versionProps == nullptr) return false;
     jmethodID print = env->functions->GetStaticMethodID(env, versionProps, "print", "(Z)V");
     if (print == nullptr) return false;
-    env->functions->CallStaticVoidMethod(env, versionProps, print, JNI_TRUE);
+    jboolean toStandardError = stream == VersionStream::StandardError ? JNI_TRUE : JNI_FALSE;
+    env->functions->CallStaticVoidMethod(env, versionProps, print, toStandardError);
     return true;
 }
 
-void PrintRuntimeVersion(JNIEnv* env) {
+void PrintRuntimeVersion(JNIEnv* env, VersionStream stream) {
     std::fflush(stdout);
     jclass version = env->functions->FindClass(env, "sun/misc/Version");
     if (version == nullptr) {
         env->functions->ExceptionClear(env);
-        if (PrintVersionWithVersionProps(env)) return;
+        if (PrintVersionWithVersionProps(env, stream)) return;
         // Neither class: clear the newer lookup's failure and raise the
         // classic one again, so that the description names sun/misc/Version.
         env->functions->ExceptionClear(env);

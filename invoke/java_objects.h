@@ -16,5 +16,11 @@ jclass FindMainClass(JNIEnv* env, const char* name);
 /// exception) or on failure (exception pending).
 jstring ReadJarMainClass(JNIEnv* env, const char* jarFileName);
 
-/// Prints the runtime's version; may leave an exception pending.
-void PrintRuntimeVersion(JNIEnv* env);
+/// Where the runtime's version goes: the standard error stream (-version,
+/// -showversion) or the standard output stream (--version, --show-version).
+enum class VersionStream { StandardError, StandardOutput };
+
+/// Prints the runtime's version; may leave an exception pending. A runtime
+/// before Java 9 (sun.misc.Version) prints it on the standard error stream
+/// whatever the stream asked for.
+void PrintRuntimeVersion(JNIEnv* env, VersionStream stream);

@@ -138,7 +138,7 @@ bool ExceptionPending(const Launch& launch) {
 // Step 14: -version and -showversion.
 void HandleVersionRequests(Launch& launch) {
     if (!versionRequested && !showVersionRequested) return;
-    PrintRuntimeVersion(launch.env);
+    PrintRuntimeVersion(launch.env, VersionStream::StandardError);
     if (ExceptionPending(launch)) DescribeAndLeave(launch);
     if (versionRequested) {
         launch.exitStatus = 0;

@@ -33,6 +33,8 @@ constexpr const char* kVmLibraryBinFormat = "%s\\bin";
 // The launcher's own binary, as the header of a library names it: the
 // Portable Executable format on Windows, with its machine type and width.
 constexpr bool kLauncherIsPortableExecutable = true;
+// The image of the runtime's modules, which runtimes since Java 9 have.
+constexpr const char* kModulesImageFormat = "%s\\lib\\modules";
 #if defined(_WIN64)
 constexpr const char* kTargetArch = "amd64";
 constexpr uint16_t kLauncherMachine = 0x8664;  // IMAGE_FILE_MACHINE_AMD64
@@ -59,6 +61,7 @@ constexpr const char* kVmLibraryBinFormat = "%s/lib";
 // its machine number and class.
 constexpr bool kLauncherIsPortableExecutable = false;
 constexpr int kLauncherBits = static_cast<int>(sizeof(void*) * 8);
+constexpr const char* kModulesImageFormat = "%s/lib/modules";
 #if defined(__aarch64__)
 constexpr const char* kTargetArch = "aarch64";
 constexpr uint16_t kLauncherMachine = 183;  // EM_AARCH64

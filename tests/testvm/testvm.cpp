@@ -20,6 +20,14 @@
 //                          NewByteArray or FindClass:<name> fail with a
 //                          pending OutOfMemoryError "injected"
 //
+// The boot layer of modules: the modules named at creation by
+// -Djdk.module.main=<module> and --add-modules=<module>,<module>... are in
+// it when the double knows them: "app" (main class app.Main in its
+// descriptor, classes app.Main and app.Second) and "greeting" (no main class,
+// class greeting.Greeting). ModuleLayer.boot().findModule, Optional,
+// Module.getDescriptor, ModuleDescriptor.mainClass and Class.forName(Module,
+// String) work on them.
+//
 // Objects live on the heap and are never freed; a local reference is simply
 // the object's address.
 
@@ -46,7 +54,10 @@ constexpr int modifierPublic = 1;
 constexpr int modifierStatic = 8;
 constexpr const char* mainSignature = "([Ljava/lang/String;)V";
 
-enum class Kind { Class, String, ByteArray, ObjectArray, JarFile, Manifest, Attributes, Method, Throwable };
+enum class Kind {
+    Class, String, ByteArray, ObjectArray, JarFile, Manifest, Attributes, Method, Throwable,
+    ModuleLayer, Optional, Module, ModuleDescriptor,
+};
 
 struct MethodInfo;
 
@@ -62,6 +73,20 @@ struct Object {
     const MethodInfo* method = nullptr;    // reflected Method
     const Object* jar = nullptr;           // Manifest, Attributes: the JarFile they were read from
     std::vector<char*> utfChars;           // String: texts handed out by GetStringUTFChars
+    Object* value = nullptr;               // Optional: its value, or null when empty
+    const struct KnownModule* module = nullptr;  // Module, ModuleDescriptor
+};
+
+// The modules the double knows.
+struct KnownModule {
+    const char* name;
+    const char* mainClass;              // dotted, or null
+    std::vector<std::string> classes;  // slashed
+};
+
+const KnownModule knownModules[] = {
+    {"app", "app.Main", {"app/Main", "app/Second"}},
+    {"greeting", nullptr, {"greeting/Greeting"}},
 };
 
 typedef jvalue (*MethodBody)(const MethodInfo& method, Object* self, va_list* args);
@@ -82,6 +107,7 @@ bool vmDestroyed = false;
 bool threadDetached = false;
 Object* pendingException = nullptr;
 std::map<std::string, Object*> classMirrors;
+std::vector<std::string> bootLayerModules;  // the module names given at creation
 
 /// Prints "testvm: <message>" on stderr and aborts: the launcher misused JNI.
 [[noreturn]] void Fatal(const char* message, const char* detail) {
@@ -280,10 +306,10 @@ jvalue PrintOldVersion(const MethodInfo&, Object*, va_list*) {
     return IntValue(0);
 }
 
-/// java.lang.VersionProps.print(boolean).
+/// java.lang.VersionProps.print(boolean): to stderr when true, else to stdout.
 jvalue PrintNewVersion(const MethodInfo&, Object*, va_list* args) {
-    (void)va_arg(*args, int);
-    fprintf(stderr, "openjdk version \"25-testvm\"\n");
+    bool toStandardError = va_arg(*args, int) != 0;
+    fprintf(toStandardError ? stderr : stdout, "openjdk version \"25-testvm\"\n");
     return IntValue(0);
 }
 
@@ -339,6 +365,96 @@ jvalue ThrowFromMain(const MethodInfo&, Object*, va_list* args) {
     return IntValue(0);
 }
 
+/// A new java.util.Optional holding value (null: empty).
+Object* NewOptional(Object* value) {
+    Object* optional = NewHeapObject(Kind::Optional, "java/util/Optional");
+    optional->value = value;
+    return optional;
+}
+
+/// ModuleLayer.boot().
+jvalue BootLayer(const MethodInfo&, Object*, va_list*) {
+    return ObjectValue(NewHeapObject(Kind::ModuleLayer, "java/lang/ModuleLayer"));
+}
+
+/// The known module of that name in the boot layer, or null.
+const KnownModule* BootModule(const std::string& name) {
+    bool inLayer = false;
+    for (const std::string& given : bootLayerModules) inLayer = inLayer || given == name;
+    if (!inLayer) {
+        return nullptr;
+    }
+    for (const KnownModule& module : knownModules) {
+        if (name == module.name) {
+            return &module;
+        }
+    }
+    return nullptr;
+}
+
+/// ModuleLayer.findModule(String): Optional<Module>.
+jvalue FindModule(const MethodInfo&, Object*, va_list* args) {
+    Object* name = Deref(va_arg(*args, jobject), Kind::String, "ModuleLayer.findModule");
+    const KnownModule* known = BootModule(name->bytes);
+    Object* module = nullptr;
+    if (known != nullptr) {
+        module = NewHeapObject(Kind::Module, "java/lang/Module");
+        module->module = known;
+    }
+    return ObjectValue(NewOptional(module));
+}
+
+/// Optional.isPresent().
+jvalue OptionalIsPresent(const MethodInfo&, Object* self, va_list*) {
+    jvalue result;
+    result.z = self->value != nullptr ? JNI_TRUE : JNI_FALSE;
+    return result;
+}
+
+/// Optional.get(): NoSuchElementException when empty.
+jvalue OptionalGet(const MethodInfo&, Object* self, va_list*) {
+    if (self->value == nullptr) {
+        Throw("java/util/NoSuchElementException", "No value present");
+    }
+    return ObjectValue(self->value);
+}
+
+/// Module.getDescriptor().
+jvalue GetModuleDescriptor(const MethodInfo&, Object* self, va_list*) {
+    Object* descriptor = NewHeapObject(Kind::ModuleDescriptor, "java/lang/module/ModuleDescriptor");
+    descriptor->module = self->module;
+    return ObjectValue(descriptor);
+}
+
+/// ModuleDescriptor.mainClass(): Optional<String>.
+jvalue DescriptorMainClass(const MethodInfo&, Object* self, va_list*) {
+    Object* name = nullptr;
+    if (self->module->mainClass != nullptr) {
+        name = NewHeapObject(Kind::String, "java/lang/String");
+        name->bytes = self->module->mainClass;
+    }
+    return ObjectValue(NewOptional(name));
+}
+
+/// Class.forName(Module, String): the class when the module has it, else null.
+jvalue ClassForNameInModule(const MethodInfo&, Object*, va_list* args) {
+    Object* module = Deref(va_arg(*args, jobject), Kind::Module, "Class.forName(Module, String)");
+    Object* name = Deref(va_arg(*args, jobject), Kind::String, "Class.forName(Module, String)");
+    std::string slashed = name->bytes;
+    for (char& c : slashed) {
+        if (c == '.') {
+            c = '/';
+        }
+    }
+    printf("testvm: Class.forName %s in module %s\n", name->bytes.c_str(), module->module->name);
+    for (const std::string& known : module->module->classes) {
+        if (known == slashed && name->bytes.find('/') == std::string::npos) {
+            return ObjectValue(ClassMirror(slashed));
+        }
+    }
+    return ObjectValue(nullptr);
+}
+
 const MethodInfo methodTable[] = {
     {"java/lang/String", "<init>", "([B)V", modifierPublic, ConstructString},
     {"java/util/jar/JarFile", "<init>", "(Ljava/lang/String;)V", modifierPublic, ConstructJarFile},
@@ -350,7 +466,18 @@ const MethodInfo methodTable[] = {
     {"java/lang/reflect/Method", "getModifiers", "()I", modifierPublic, GetModifiers},
     {"sun/misc/Version", "print", "()V", modifierPublic | modifierStatic, PrintOldVersion},
     {"java/lang/VersionProps", "print", "(Z)V", modifierPublic | modifierStatic, PrintNewVersion},
+    {"java/lang/ModuleLayer", "boot", "()Ljava/lang/ModuleLayer;", modifierPublic | modifierStatic, BootLayer},
+    {"java/lang/ModuleLayer", "findModule", "(Ljava/lang/String;)Ljava/util/Optional;", modifierPublic, FindModule},
+    {"java/util/Optional", "isPresent", "()Z", modifierPublic, OptionalIsPresent},
+    {"java/util/Optional", "get", "()Ljava/lang/Object;", modifierPublic, OptionalGet},
+    {"java/lang/Module", "getDescriptor", "()Ljava/lang/module/ModuleDescriptor;", modifierPublic,
+     GetModuleDescriptor},
+    {"java/lang/module/ModuleDescriptor", "mainClass", "()Ljava/util/Optional;", modifierPublic,
+     DescriptorMainClass},
+    {"java/lang/Class", "forName", "(Ljava/lang/Module;Ljava/lang/String;)Ljava/lang/Class;",
+     modifierPublic | modifierStatic, ClassForNameInModule},
     {"Hello", "main", mainSignature, modifierPublic | modifierStatic, PrintMainArguments},
+    {"app/Second", "main", mainSignature, modifierPublic | modifierStatic, PrintMainArguments},
     {"app/Main", "main", mainSignature, modifierPublic | modifierStatic, PrintMainArguments},
     {"Throws", "main", mainSignature, modifierPublic | modifierStatic, ThrowFromMain},
     {"NotPublic", "main", mainSignature, modifierStatic, PrintMainArguments},
@@ -361,6 +488,8 @@ bool ClassExists(const std::string& name) {
     static const char* const fixedClasses[] = {
         "java/lang/String", "java/util/jar/JarFile", "java/util/jar/Manifest", "java/util/jar/Attributes",
         "java/lang/reflect/Method", "Hello", "app/Main", "Throws", "NotPublic", "NoMain", "NoMainQuiet",
+        "java/lang/ModuleLayer", "java/util/Optional", "java/lang/Module", "java/lang/module/ModuleDescriptor",
+        "java/lang/Class",
     };
     for (const char* known : fixedClasses) {
         if (name == known) {
@@ -598,6 +727,30 @@ void JNICALL CallStaticVoidMethod(JNIEnv* env, jclass cls, jmethodID methodID, .
     va_end(args);
 }
 
+jobject JNICALL CallStaticObjectMethod(JNIEnv* env, jclass cls, jmethodID methodID, ...) {
+    CheckEnv(env);
+    Object* mirror = Deref(cls, Kind::Class, "CallStaticObjectMethod");
+    const MethodInfo& method = DerefMethod(methodID, "CallStaticObjectMethod");
+    CheckCall(method, mirror->className, true, "L[", "CallStaticObjectMethod");
+    va_list args;
+    va_start(args, methodID);
+    jvalue result = Invoke(method, nullptr, &args);
+    va_end(args);
+    return result.l;
+}
+
+jboolean JNICALL CallBooleanMethod(JNIEnv* env, jobject obj, jmethodID methodID, ...) {
+    CheckEnv(env);
+    Object* self = DerefAny(obj, "CallBooleanMethod");
+    const MethodInfo& method = DerefMethod(methodID, "CallBooleanMethod");
+    CheckCall(method, self->className, false, "Z", "CallBooleanMethod");
+    va_list args;
+    va_start(args, methodID);
+    jvalue result = Invoke(method, self, &args);
+    va_end(args);
+    return result.z;
+}
+
 jobject JNICALL ToReflectedMethod(JNIEnv* env, jclass cls, jmethodID methodID, jboolean isStatic) {
     CheckEnv(env);
     Object* mirror = Deref(cls, Kind::Class, "ToReflectedMethod");
@@ -753,6 +906,8 @@ void BuildFunctionTables() {
     nativeTable.CallObjectMethod = CallObjectMethod;
     nativeTable.CallIntMethod = CallIntMethod;
     nativeTable.CallStaticVoidMethod = CallStaticVoidMethod;
+    nativeTable.CallStaticObjectMethod = CallStaticObjectMethod;
+    nativeTable.CallBooleanMethod = CallBooleanMethod;
     nativeTable.ToReflectedMethod = ToReflectedMethod;
     nativeTable.NewStringUTF = NewStringUTF;
     nativeTable.GetStringUTFChars = GetStringUTFChars;
@@ -777,6 +932,26 @@ const char* UnrecognizedOption(const JavaVMInitArgs* args) {
         }
     }
     return nullptr;
+}
+
+/// The modules named by -Djdk.module.main= and --add-modules= at creation.
+void RecordBootLayerModules(const JavaVMInitArgs* args) {
+    bootLayerModules.clear();
+    for (int i = 0; i < static_cast<int>(args->nOptions); ++i) {
+        std::string option = args->options[i].optionString == nullptr ? "" : args->options[i].optionString;
+        static const std::string mainModule = "-Djdk.module.main=";
+        static const std::string addModules = "--add-modules=";
+        if (option.compare(0, mainModule.size(), mainModule) == 0) {
+            bootLayerModules.push_back(option.substr(mainModule.size()));
+        } else if (option.compare(0, addModules.size(), addModules) == 0) {
+            std::string list = option.substr(addModules.size());
+            size_t start = 0;
+            for (size_t comma; (comma = list.find(',', start)) != std::string::npos; start = comma + 1) {
+                bootLayerModules.push_back(list.substr(start, comma - start));
+            }
+            bootLayerModules.push_back(list.substr(start));
+        }
+    }
 }
 
 }  // namespace
@@ -816,6 +991,7 @@ JNIEXPORT jint JNICALL JNI_CreateJavaVM(JavaVM** pvm, void** penv, void* args) {
     if (forcedResult != nullptr && atoi(forcedResult) != 0) {
         return atoi(forcedResult);
     }
+    RecordBootLayerModules(initArgs);
     BuildFunctionTables();
     *pvm = &theVm;
     *penv = &theEnv;

@@ -1,0 +1,26 @@
+#include "runtime/module_runtime.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+TEST(RuntimeHasModules, OnlyAHomeWithTheModulesImage) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "jlaunch-modules-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    std::filesystem::path home(pattern);
+    EXPECT_FALSE(RuntimeHasModules(home.string().c_str()));
+    std::filesystem::create_directories(home / "lib");
+    std::ofstream(home / "lib" / "rt.jar") << "classic";
+    EXPECT_FALSE(RuntimeHasModules(home.string().c_str())) << "a runtime before Java 9";
+    std::ofstream(home / "lib" / "modules") << "image";
+    EXPECT_TRUE(RuntimeHasModules(home.string().c_str()));
+    EXPECT_FALSE(RuntimeHasModules((home / "elsewhere").string().c_str()));
+    std::filesystem::remove_all(home);
+}
+
+}  // namespace
