@@ -19,6 +19,8 @@
 #include "launcher/diagnostics.h"
 #include "launcher/launcher_state.h"
 #include "options/known_vm_table.h"
+#include "options/argument_files.h"
+#include "options/class_path_wildcards.h"
 #include "options/launcher_options.h"
 #include "options/vm_option_list.h"
 #include "packaging/app_descriptor.h"
@@ -68,6 +70,16 @@ void ApplyPackaging(Launch& launch) {
     }
 }
 
+// The @argument files and JDK_JAVA_OPTIONS stand in for their arguments,
+// before the VM type and the options are read from the vector; status 1
+// when a file cannot be read or the variable holds what it may not.
+void ExpandArgumentsOfFiles(Launch& launch, int commandLineCount) {
+    if (!ExpandArgumentFiles(&launch.argumentCount, &launch.argumentVector, commandLineCount,
+                             std::getenv("JDK_JAVA_OPTIONS"))) {
+        std::exit(1);
+    }
+}
+
 // The libraries that the VM library needs are looked up in the JRE's own
 // library directory, and no longer in the current directory, where anyone
 // could have planted a library of the same name. The directory's path is
@@ -97,7 +109,7 @@ void TakeProgramName(Launch& launch) {
 // Step 9: the default class path comes first among the VM options.
 void SetDefaultClassPath() {
     const char* classPath = std::getenv("CLASSPATH");
-    SetClassPathOption(classPath != nullptr ? classPath : ".");
+    SetClassPathOption(classPath != nullptr ? ExpandClassPathWildcards(classPath) : ".");
 }
 
 // The trace listing of step 17.
@@ -226,6 +238,7 @@ void RunLaunchSequence(int argumentCount, char** argumentVector) {
     SwitchTraceOn();
     BuildJarsPath(launch.argumentVector[0]);
     ApplyPackaging(launch);
+    ExpandArgumentsOfFiles(launch, argumentCount < 1 ? 0 : argumentCount - 1);
     PrepareRuntime(&launch.argumentCount, &launch.argumentVector, launch.jreHome, launch.vmLibraryPath,
                    &launch.vmType);
     BindVm(launch);

@@ -6,6 +6,7 @@
 #include "help/help_texts.h"
 #include "launcher/bounded_text.h"
 #include "launcher/diagnostics.h"
+#include "options/class_path_wildcards.h"
 #include "options/vm_option_list.h"
 
 // The version that -fullversion reports.
@@ -70,14 +71,15 @@ static bool IsRetiredOption(const char* option) {
            std::strcmp(option, "-noasyncgc") == 0;
 }
 
-// -classpath and -cp: the next argument, whatever it looks like, is the path.
+// -classpath and -cp: the next argument, whatever it looks like, is the
+// path; its wildcard entries stand for the JARs of their directories.
 static OptionEffect TakeClassPath(const char* option, ParseState* state) {
     if (state->count <= 0) {
         ReportFormattedMessage("%s requires class path specification", option, true);
         PrintUsageText();
         return OptionEffect::EndLaunch;
     }
-    SetClassPathOption(state->vector[0]);
+    SetClassPathOption(ExpandClassPathWildcards(state->vector[0]));
     state->vector++;
     state->count--;
     return OptionEffect::GoOn;

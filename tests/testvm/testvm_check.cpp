@@ -339,11 +339,12 @@ const Case cases[] = {
          bool missing = !PrintVersion() && DescribePending();
          jclass cls = jni->FindClass(env, "java/lang/VersionProps");
          jmethodID print = jni->GetStaticMethodID(env, cls, "print", "(Z)V");
-         jni->CallStaticVoidMethod(env, cls, print, JNI_FALSE);
+         jni->CallStaticVoidMethod(env, cls, print, JNI_TRUE);   // to stderr
+         jni->CallStaticVoidMethod(env, cls, print, JNI_FALSE);  // to stdout
          SetVariable("TESTVM_VERSION_CLASS", nullptr);
          return missing && jni->ExceptionOccurred(env) == nullptr;
      },
-     "testvm: FindClass sun/misc/Version\ntestvm: FindClass java/lang/VersionProps\n",
+     "testvm: FindClass sun/misc/Version\ntestvm: FindClass java/lang/VersionProps\nopenjdk version \"25-testvm\"\n",
      "Exception in thread \"main\" java.lang.NoClassDefFoundError: sun/misc/Version\n"
      "openjdk version \"25-testvm\"\n"},
     {"no version class",

@@ -1,0 +1,256 @@
+"""@argument files, JDK_JAVA_OPTIONS and class path wildcards.
+
+The test VM prints every option it receives and the arguments main gets, so
+each case compares what the expansion made of the command line exactly; the
+real VMs on POSIX run the same forms end to end.
+"""
+import shutil
+
+import pytest
+
+from testvm_lines import command_property, ran
+
+DEBUG = {"_JAVA_LAUNCHER_DEBUG": "1"}
+REFUSED_IN_ENVIRONMENT = ("Error: JDK_JAVA_OPTIONS may hold options only, not a main class, -jar or a module "
+                          "to run: {}\n")
+
+
+def launch_tree(sandbox, **jre):
+    """A JRE with the launcher in its bin directory."""
+    sandbox.make_jre("jre", **jre)
+    return sandbox.install_launcher("jre/bin/myapp")
+
+
+def class_run(name, options, args=()):
+    """The test VM's whole output for class `name` run with these options (after
+    the default class path) and arguments."""
+    return ran(name, *args, options=["-Djava.class.path=."] + list(options) + [command_property(name, args)])
+
+
+def write(sandbox, name, text):
+    (sandbox.root / name).write_bytes(text.encode("latin-1"))
+
+
+# ---- argument files ---------------------------------------------------------------
+
+APP_ARGS = r"""# the options of the application
+-cp "lib dir"
+-Dgreeting="hello world" '-Dsingle=a "b"'
+  # an indented comment
+-Dpath="C:\\apps\\x" -Descaped="q\"q" -Dtab="a\tb"
+-Dlong=one,\
+      two
+-Dwin=C:\apps\y
+"""
+APP_OPTIONS = ["-Djava.class.path=lib dir", "-Dgreeting=hello world", '-Dsingle=a "b"', r"-Dpath=C:\apps\x",
+               '-Descaped=q"q', "-Dtab=a\tb", "-Dlong=one,two", r"-Dwin=C:\apps\y"]
+
+
+def test_an_argument_file_stands_for_its_arguments(sandbox):
+    exe = launch_tree(sandbox)
+    write(sandbox, "app.args", APP_ARGS)
+    result = sandbox.run(exe, "-Dbefore", "@app.args", "-Dafter", "Hello", "x")
+    assert result.out_err_status == (class_run("Hello", ["-Dbefore"] + APP_OPTIONS + ["-Dafter"], ["x"]), "", 0)
+
+
+def test_windows_line_ends_read_alike(sandbox):
+    exe = launch_tree(sandbox)
+    write(sandbox, "app.args", APP_ARGS.replace("\n", "\r\n"))
+    result = sandbox.run(exe, "@app.args", "Hello")
+    assert result.out_err_status == (class_run("Hello", APP_OPTIONS), "", 0)
+
+
+def test_a_file_may_name_the_class_and_its_arguments(sandbox):
+    exe = launch_tree(sandbox)
+    write(sandbox, "run.args", "-Dk=v Hello a 'b c' @literal\n")
+    result = sandbox.run(exe, "@run.args", "d", "@run.args")
+    args = ["a", "b c", "@literal", "d", "@run.args"]
+    assert result.out_err_status == (class_run("Hello", ["-Dk=v"], args), "", 0)
+
+
+def test_after_the_main_class_an_at_argument_is_the_applications(sandbox):
+    exe = launch_tree(sandbox)
+    write(sandbox, "app.args", "-Dnot=read\n")
+    result = sandbox.run(exe, "Hello", "@app.args", "@missing.args")
+    assert result.out_err_status == (class_run("Hello", [], ["@app.args", "@missing.args"]), "", 0)
+
+
+def test_expansion_stops_at_the_jar(sandbox):
+    exe = launch_tree(sandbox)
+    (sandbox.root / "app.jar").write_text("Manifest-Version: 1.0\nMain-Class: Hello\n")
+    write(sandbox, "jar.args", "-Dk=v\n")
+    result = sandbox.run(exe, "-jar", "@jar.args", "app.jar", "@jar.args")
+    assert result.status == 0
+    assert result.stdout.startswith("testvm: JNI_CreateJavaVM version=0x00010002 ignoreUnrecognized=JNI_FALSE "
+                                    "nOptions=4\ntestvm: option[0]=-Djava.class.path=.\ntestvm: option[1]=-Dk=v\n"
+                                    "testvm: option[2]=-Djava.class.path=app.jar\n"
+                                    "testvm: option[3]=-Dsun.java.command=app.jar @jar.args\n")
+    assert "testvm: main Hello argc=1\ntestvm: arg[0]=@jar.args\n" in result.stdout
+
+
+@pytest.mark.parametrize("args, options", [
+    (["-cp", "@@lib", "Hello"], ["-Djava.class.path=@lib"]),
+    (["--disable-@files", "-cp", "@app.args", "-D@@x", "Hello"], ["-Djava.class.path=@app.args", "-D@@x"]),
+    (["@app.args", "--disable-@files", "-cp", "@@lib", "Hello"], ["-Dfrom=file", "-Djava.class.path=@@lib"]),
+])
+def test_double_at_and_disable_at_files(sandbox, args, options):
+    exe = launch_tree(sandbox)
+    write(sandbox, "app.args", "-Dfrom=file\n")
+    result = sandbox.run(exe, *args)
+    assert result.out_err_status == (class_run("Hello", options), "", 0)
+
+
+def test_files_are_not_expanded_inside_files(sandbox):
+    exe = launch_tree(sandbox)
+    write(sandbox, "inner.args", "-Dinner\n")
+    write(sandbox, "outer.args", "-cp @inner.args\n")
+    result = sandbox.run(exe, "@outer.args", "Hello")
+    assert result.out_err_status == (class_run("Hello", ["-Djava.class.path=@inner.args"]), "", 0)
+
+
+def test_a_file_that_cannot_be_read_ends_the_launch(sandbox):
+    exe = launch_tree(sandbox)
+    result = sandbox.run(exe, "-Dk=v", "@missing.args", "Hello")
+    assert result.out_err_status == ("", "Error: could not read the argument file missing.args\n", 1)
+
+
+def test_descriptor_rows_may_name_an_argument_file(sandbox):
+    home = sandbox.make_jre("runtimes/jre")
+    exe = sandbox.install_launcher("app/myapp")
+    (exe.parent / "myapp.vuze").write_text(f"{sandbox.native(home)}\n@app.args\nHello\n")
+    (exe.parent / "app.args").write_text("-Dfrom=file\n")
+    result = sandbox.run(exe, "x", cwd=exe.parent)
+    assert result.out_err_status == (class_run("Hello", ["-Dfrom=file"], ["x"]), "", 0)
+
+
+# ---- JDK_JAVA_OPTIONS ---------------------------------------------------------------
+
+def test_environment_options_go_before_the_command_lines(sandbox):
+    exe = launch_tree(sandbox)
+    write(sandbox, "env.args", "-Dfrom=file\n")
+    env = {"JDK_JAVA_OPTIONS": "-Denv='a b'  -Dorder=env @env.args"}
+    result = sandbox.run(exe, "-Dorder=cmd", "Hello", "x", env=env)
+    options = ["-Denv=a b", "-Dorder=env", "-Dfrom=file", "-Dorder=cmd"]
+    assert result.out_err_status == (class_run("Hello", options, ["x"]), "", 0)
+
+
+def test_environment_options_go_after_the_descriptor_rows(sandbox):
+    home = sandbox.make_jre("runtimes/jre")
+    exe = sandbox.install_launcher("app/myapp")
+    (exe.parent / "myapp.vuze").write_text(f"{sandbox.native(home)}\n-Drow\nHello\nrow\n")
+    result = sandbox.run(exe, "arg", env={"JDK_JAVA_OPTIONS": "-Denv"})
+    assert result.out_err_status == (class_run("Hello", ["-Drow", "-Denv"], ["row", "arg"]), "", 0)
+
+
+@pytest.mark.parametrize("value, named", [
+    ("Hello", "Hello"),
+    ("-Dk=v -jar app.jar", "-jar"),
+    ("-m app", "-m"),
+    ("--module=app/app.Main", "--module=app/app.Main"),
+])
+def test_environment_options_may_not_name_what_to_run(sandbox, value, named):
+    exe = launch_tree(sandbox)
+    result = sandbox.run(exe, "Hello", env={"JDK_JAVA_OPTIONS": value})
+    assert result.out_err_status == ("", REFUSED_IN_ENVIRONMENT.format(named), 1)
+
+
+def test_environment_options_with_an_open_quote_are_refused(sandbox):
+    exe = launch_tree(sandbox)
+    result = sandbox.run(exe, "Hello", env={"JDK_JAVA_OPTIONS": "-Dk='v"})
+    assert result.out_err_status == ("", "Error: JDK_JAVA_OPTIONS has a quote that is not closed\n", 1)
+
+
+def test_trace_shows_what_was_picked_up(sandbox):
+    exe = launch_tree(sandbox)
+    result = sandbox.run(exe, "Hello", env={**DEBUG, "JDK_JAVA_OPTIONS": "-Dk=v  -Dq"})
+    assert result.status == 0
+    lines = result.stdout.splitlines()
+    assert lines[:2] == ["----_JAVA_LAUNCHER_DEBUG----", "Picked up JDK_JAVA_OPTIONS: -Dk=v  -Dq"]
+    assert "testvm: option[1]=-Dk=v" in lines and "testvm: option[2]=-Dq" in lines
+    quiet = sandbox.run(exe, "Hello", env={"JDK_JAVA_OPTIONS": "-Dk=v"})
+    assert "Picked up" not in quiet.stdout
+
+
+# ---- class path wildcards -----------------------------------------------------------
+
+def jar_directory(sandbox, rel="lib"):
+    """A directory with two JARs (one named in capitals) and what is not a JAR."""
+    lib = sandbox.root / rel
+    (lib / "sub").mkdir(parents=True)
+    for name in ("b.JAR", "a.jar", "notes.txt", "c.zip", "d.jar.old", "sub/e.jar"):
+        (lib / name).write_bytes(b"PK")
+    return lib
+
+
+def test_a_wildcard_entry_stands_for_the_jars_of_its_directory(sandbox, target):
+    exe = launch_tree(sandbox)
+    jar_directory(sandbox)
+    s, ls = target.sep, target.list_sep
+    result = sandbox.run(exe, "-cp", f"classes{ls}lib{s}*{ls}lib{s}*.jar", "Hello")
+    expanded = f"classes{ls}lib{s}a.jar{ls}lib{s}b.JAR{ls}lib{s}*.jar"
+    assert result.out_err_status == (class_run("Hello", ["-Djava.class.path=" + expanded]), "", 0)
+
+
+def test_classpath_variable_and_a_lone_star(sandbox, target):
+    exe = launch_tree(sandbox)
+    lib = jar_directory(sandbox)
+    s, ls = target.sep, target.list_sep
+    result = sandbox.run(exe, "-classpath", "*", "Hello", env={"CLASSPATH": f"lib{s}*{ls}empty{s}*"}, cwd=sandbox.root)
+    options = [f"-Djava.class.path=lib{s}a.jar{ls}lib{s}b.JAR", "-Djava.class.path=", "-Dsun.java.command=Hello"]
+    assert result.status == 0
+    assert result.stdout.startswith(
+        "testvm: JNI_CreateJavaVM version=0x00010002 ignoreUnrecognized=JNI_FALSE nOptions=3\n"
+        + "".join(f"testvm: option[{i}]={option}\n" for i, option in enumerate(options)))
+    # A lone "*" lists the current directory, which holds no JAR here; run from lib it does.
+    result = sandbox.run(exe, "-cp", "*", "Hello", cwd=lib)
+    assert f"testvm: option[1]=-Djava.class.path=a.jar{ls}b.JAR\n" in result.stdout
+
+
+@pytest.mark.windows_only
+def test_a_wildcard_after_a_forward_slash_on_windows(sandbox):
+    exe = launch_tree(sandbox)
+    jar_directory(sandbox)
+    result = sandbox.run(exe, "-cp", "lib/*", "Hello")
+    assert result.out_err_status == (class_run("Hello", ["-Djava.class.path=lib/a.jar;lib/b.JAR"]), "", 0)
+
+
+# ---- the real VMs -------------------------------------------------------------------
+
+REAL = {"real17": "server", "real25": "server"}
+
+
+@pytest.mark.realvm
+@pytest.mark.parametrize("vm", sorted(REAL))
+def test_argument_file_with_quotes_escapes_and_a_comment_on_a_real_vm(sandbox, vm):
+    exe = launch_tree(sandbox, vm_library=vm)
+    classes = sandbox.fixtures / "classes"
+    write(sandbox, "app.args", f'# class path and properties\n-cp "{classes}"\n'
+                               "-Dquoted=\"a b\" '-Descaped=x\\\\y\\tz' -Dlong=one,\\\n    two\n"
+                               "ShowProperties quoted\n")
+    result = sandbox.run(exe, "@app.args", "escaped", "long")
+    assert result.out_err_status == ("quoted=a b\nescaped=x\\y\tz\nlong=one,two\n", "", 0)
+
+
+@pytest.mark.realvm
+@pytest.mark.parametrize("vm", sorted(REAL))
+def test_jdk_java_options_reach_a_real_vm(sandbox, vm):
+    exe = launch_tree(sandbox, vm_library=vm)
+    env = {"JDK_JAVA_OPTIONS": "-Dfrom.env=yes '-Dspaced=a b'"}
+    result = sandbox.run(exe, "-cp", str(sandbox.fixtures / "classes"), "ShowProperties", "from.env", "spaced",
+                         env=env)
+    assert result.out_err_status == ("from.env=yes\nspaced=a b\n", "", 0)
+
+
+@pytest.mark.realvm
+@pytest.mark.parametrize("vm", sorted(REAL))
+def test_class_path_wildcard_with_two_jars_on_a_real_vm(sandbox, vm):
+    exe = launch_tree(sandbox, vm_library=vm)
+    lib = sandbox.root / "lib"
+    lib.mkdir()
+    for name in ("one.jar", "two.JAR"):
+        shutil.copyfile(sandbox.fixtures / "wildcard" / name, lib / name)
+    result = sandbox.run(exe, "-cp", "lib/*", "wild.Main")
+    assert result.out_err_status == ("wild.Main with wild.Helper\n", "", 0)
+    # Without the wildcard the JAR with the helper is missing.
+    result = sandbox.run(exe, "-cp", "lib/one.jar", "wild.Main")
+    assert result.status == 1 and "NoClassDefFoundError: wild/Helper" in result.stderr
