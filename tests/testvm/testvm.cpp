@@ -692,63 +692,63 @@ void JNICALL DeleteLocalRef(JNIEnv* env, jobject ref) {
     }
 }
 
-jobject JNICALL CallObjectMethod(JNIEnv* env, jobject obj, jmethodID methodID, ...) {
+/// An instance method call: checks the object and the method, then runs it.
+jvalue CallInstance(JNIEnv* env, jobject obj, jmethodID methodID, const char* returnTypes, const char* call,
+                    va_list* args) {
     CheckEnv(env);
-    Object* self = DerefAny(obj, "CallObjectMethod");
-    const MethodInfo& method = DerefMethod(methodID, "CallObjectMethod");
-    CheckCall(method, self->className, false, "L[", "CallObjectMethod");
+    Object* self = DerefAny(obj, call);
+    const MethodInfo& method = DerefMethod(methodID, call);
+    CheckCall(method, self->className, false, returnTypes, call);
+    return Invoke(method, self, args);
+}
+
+/// A static method call: checks the class and the method, then runs it.
+jvalue CallStatic(JNIEnv* env, jclass cls, jmethodID methodID, const char* returnTypes, const char* call,
+                  va_list* args) {
+    CheckEnv(env);
+    Object* mirror = Deref(cls, Kind::Class, call);
+    const MethodInfo& method = DerefMethod(methodID, call);
+    CheckCall(method, mirror->className, true, returnTypes, call);
+    return Invoke(method, nullptr, args);
+}
+
+jobject JNICALL CallObjectMethod(JNIEnv* env, jobject obj, jmethodID methodID, ...) {
     va_list args;
     va_start(args, methodID);
-    jvalue result = Invoke(method, self, &args);
+    jvalue result = CallInstance(env, obj, methodID, "L[", "CallObjectMethod", &args);
     va_end(args);
     return result.l;
 }
 
 jint JNICALL CallIntMethod(JNIEnv* env, jobject obj, jmethodID methodID, ...) {
-    CheckEnv(env);
-    Object* self = DerefAny(obj, "CallIntMethod");
-    const MethodInfo& method = DerefMethod(methodID, "CallIntMethod");
-    CheckCall(method, self->className, false, "I", "CallIntMethod");
     va_list args;
     va_start(args, methodID);
-    jvalue result = Invoke(method, self, &args);
+    jvalue result = CallInstance(env, obj, methodID, "I", "CallIntMethod", &args);
     va_end(args);
     return result.i;
 }
 
-void JNICALL CallStaticVoidMethod(JNIEnv* env, jclass cls, jmethodID methodID, ...) {
-    CheckEnv(env);
-    Object* mirror = Deref(cls, Kind::Class, "CallStaticVoidMethod");
-    const MethodInfo& method = DerefMethod(methodID, "CallStaticVoidMethod");
-    CheckCall(method, mirror->className, true, "V", "CallStaticVoidMethod");
+jboolean JNICALL CallBooleanMethod(JNIEnv* env, jobject obj, jmethodID methodID, ...) {
     va_list args;
     va_start(args, methodID);
-    Invoke(method, nullptr, &args);
+    jvalue result = CallInstance(env, obj, methodID, "Z", "CallBooleanMethod", &args);
+    va_end(args);
+    return result.z;
+}
+
+void JNICALL CallStaticVoidMethod(JNIEnv* env, jclass cls, jmethodID methodID, ...) {
+    va_list args;
+    va_start(args, methodID);
+    CallStatic(env, cls, methodID, "V", "CallStaticVoidMethod", &args);
     va_end(args);
 }
 
 jobject JNICALL CallStaticObjectMethod(JNIEnv* env, jclass cls, jmethodID methodID, ...) {
-    CheckEnv(env);
-    Object* mirror = Deref(cls, Kind::Class, "CallStaticObjectMethod");
-    const MethodInfo& method = DerefMethod(methodID, "CallStaticObjectMethod");
-    CheckCall(method, mirror->className, true, "L[", "CallStaticObjectMethod");
     va_list args;
     va_start(args, methodID);
-    jvalue result = Invoke(method, nullptr, &args);
+    jvalue result = CallStatic(env, cls, methodID, "L[", "CallStaticObjectMethod", &args);
     va_end(args);
     return result.l;
-}
-
-jboolean JNICALL CallBooleanMethod(JNIEnv* env, jobject obj, jmethodID methodID, ...) {
-    CheckEnv(env);
-    Object* self = DerefAny(obj, "CallBooleanMethod");
-    const MethodInfo& method = DerefMethod(methodID, "CallBooleanMethod");
-    CheckCall(method, self->className, false, "Z", "CallBooleanMethod");
-    va_list args;
-    va_start(args, methodID);
-    jvalue result = Invoke(method, self, &args);
-    va_end(args);
-    return result.z;
 }
 
 jobject JNICALL ToReflectedMethod(JNIEnv* env, jclass cls, jmethodID methodID, jboolean isStatic) {
