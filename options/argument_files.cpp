@@ -13,7 +13,9 @@
 static const char kEnvironmentName[] = "JDK_JAVA_OPTIONS";
 
 char* ReadWholeFile(const char* path, size_t* length) {
-    FILE* file = OpenTextFile(path);
+    // As bytes on every platform, so that a file reads alike everywhere; the
+    // splitting takes CR LF as the line end it is.
+    FILE* file = OpenFileForReading(path, FileReadMode::Bytes, nullptr);
     if (file == nullptr) return nullptr;
     size_t capacity = 4096;
     size_t used = 0;

@@ -26,6 +26,7 @@
 bool ExpandArgumentFiles(int* argumentCount, ArgumentVector* argumentVector, int commandLineCount,
                          const char* environmentOptions);
 
-/// The whole contents of a file, as a new heap text of *length bytes
-/// (terminated after them); null when the file cannot be opened or read.
+/// The whole contents of a regular file, its bytes as they are, as a new
+/// heap text of *length bytes (terminated after them); null when the file
+/// cannot be opened or read.
 char* ReadWholeFile(const char* path, size_t* length);
