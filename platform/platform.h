@@ -142,6 +142,19 @@ FILE* OpenFileForReading(const char* path, FileReadMode mode, FileOpenFailure* f
 /// OpenFileForReading as text, when the reason for a failure does not matter.
 FILE* OpenTextFile(const char* path);
 
+/// Calls `visit` once for each subdirectory of `directory` (entries that
+/// are directories or lead to one; "." and ".." left out), in the order the
+/// system lists them. False when the directory cannot be listed.
+bool ForEachSubdirectory(const char* directory, DirectoryEntryVisitor visit, void* context);
+
+/// The absolute path of `path` with every symbolic link resolved (POSIX:
+/// realpath; Win32: GetFullPathNameA). False when it cannot be had or does not fit.
+bool ResolveRealPath(const char* path, TextBuffer real);
+
+/// True when both paths name the same existing directory (POSIX: the same
+/// device and inode; Win32: the same full path, letter case ignored).
+bool IsSameDirectory(const char* left, const char* right);
+
 /// Reads like fgets: the characters up to and including the next line feed,
 /// but at most capacity - 1 of them, always terminated. On every platform a
 /// file reads as Windows text mode reads it, so that one file serves
@@ -188,13 +201,15 @@ bool QueryCounterFrequency(int64_t* ticksPerSecond);
 int64_t QueryCounterValue();
 
 // ---------------------------------------------------------------------------
-// Registry (Win32: HKEY_LOCAL_MACHINE; POSIX: a REGEDIT4 file named by the
-// environment variable JLAUNCH_REGISTRY_FILE)
+// Registry (Win32: HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER; POSIX: a
+// REGEDIT4 file named by the environment variable JLAUNCH_REGISTRY_FILE)
 // ---------------------------------------------------------------------------
 
 using RegistryKey = void*;
 /// The root key HKEY_LOCAL_MACHINE.
 RegistryKey LocalMachineKey();
+/// The root key HKEY_CURRENT_USER.
+RegistryKey CurrentUserKey();
 constexpr uint32_t kRegistryStringType = 1;  // REG_SZ
 
 /// Opens a subkey of an open key for reading (RegOpenKeyExA, options 0,
@@ -208,6 +223,11 @@ bool QueryRegistryValue(RegistryKey key, const char* name, uint32_t* type, void*
 
 /// RegCloseKey.
 void CloseRegistryKey(RegistryKey key);
+
+/// RegEnumKeyExA: the name of the subkey at `index` (0, 1, ...) of an open
+/// key, in the registry's order. False past the last subkey, or when the
+/// name does not fit `name` (registry key names have at most 255 bytes).
+bool EnumerateRegistrySubkey(RegistryKey key, uint32_t index, TextBuffer name);
 
 // ---------------------------------------------------------------------------
 // Message box of the windowed launcher (javaw.exe; Windows only, since the

@@ -134,6 +134,40 @@ FILE* OpenTextFile(const char* path) { return OpenFileForReading(path, FileReadM
 // The byte that ends a text in Windows text mode.
 constexpr int kEndOfTextByte = 0x1A;
 
+bool ForEachSubdirectory(const char* directory, DirectoryEntryVisitor visit, void* context) {
+    DIR* listing = opendir(directory);
+    if (listing == nullptr) return false;
+    size_t directoryLength = std::strlen(directory);
+    while (struct dirent* entry = readdir(listing)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+        // The entry's full path, to learn whether it is (or leads to) a directory.
+        size_t size = directoryLength + std::strlen(entry->d_name) + 2;
+        char* path = static_cast<char*>(AllocOrDie(size));
+        std::snprintf(path, size, "%s/%s", directory, entry->d_name);
+        struct stat status;
+        bool isDirectory = stat(path, &status) == 0 && S_ISDIR(status.st_mode);
+        std::free(path);
+        if (isDirectory) visit(entry->d_name, context);
+    }
+    closedir(listing);
+    return true;
+}
+
+bool ResolveRealPath(const char* path, TextBuffer real) {
+    char* resolved = realpath(path, nullptr);
+    if (resolved == nullptr) return false;
+    bool fits = real.assign(resolved);
+    std::free(resolved);
+    return fits;
+}
+
+bool IsSameDirectory(const char* left, const char* right) {
+    struct stat leftStatus;
+    struct stat rightStatus;
+    return stat(left, &leftStatus) == 0 && stat(right, &rightStatus) == 0 && S_ISDIR(leftStatus.st_mode) &&
+           leftStatus.st_dev == rightStatus.st_dev && leftStatus.st_ino == rightStatus.st_ino;
+}
+
 bool ReadTextLine(TextBuffer line, FILE* file) {
     // Reads like Windows text mode: CR LF arrives as LF, a lone CR stays, and
     // a 0x1A byte ends the text. That byte is put back, so every later read

@@ -206,6 +206,50 @@ FILE* OpenFileForReading(const char* path, FileReadMode mode, FileOpenFailure* f
 
 FILE* OpenTextFile(const char* path) { return OpenFileForReading(path, FileReadMode::Text, nullptr); }
 
+bool ForEachSubdirectory(const char* directory, DirectoryEntryVisitor visit, void* context) {
+    PathText pattern;
+    if (!pattern.format("%s\\*", directory)) return false;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern.text(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) continue;
+        if (std::strcmp(found.cFileName, ".") == 0 || std::strcmp(found.cFileName, "..") == 0) continue;
+        visit(found.cFileName, context);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return true;
+}
+
+bool ResolveRealPath(const char* path, TextBuffer real) {
+    DWORD capacity = static_cast<DWORD>(real.capacity());
+    DWORD written = GetFullPathNameA(path, capacity, real.data(), nullptr);
+    if (written == 0 || written >= capacity) {
+        real.clear();
+        return false;
+    }
+    return real.terminateAfter(written);
+}
+
+// The full path without the separators at its end, for comparing two paths.
+static bool ComparablePath(const char* path, TextBuffer full) {
+    if (!ResolveRealPath(path, full)) return false;
+    size_t length = full.length();
+    while (length > 3 && (full.data()[length - 1] == '\\' || full.data()[length - 1] == '/')) {
+        full.data()[--length] = '\0';
+    }
+    return true;
+}
+
+bool IsSameDirectory(const char* left, const char* right) {
+    PathText leftPath;
+    PathText rightPath;
+    if (!ComparablePath(left, leftPath) || !ComparablePath(right, rightPath)) return false;
+    DWORD attributes = GetFileAttributesA(leftPath.text());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return false;
+    return lstrcmpiA(leftPath.text(), rightPath.text()) == 0;
+}
+
 bool ReadTextLine(TextBuffer line, FILE* file) {
     // Text mode has already turned CR LF into LF.
     if (std::fgets(line.data(), static_cast<int>(line.capacity()), file) == nullptr) {

@@ -1,5 +1,6 @@
 // The registry on POSIX: the keys of a REGEDIT4 file named by the
-// environment variable JLAUNCH_REGISTRY_FILE, read only.
+// environment variable JLAUNCH_REGISTRY_FILE, read only. Its
+// HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER keys stand for the two roots.
 //
 // The file is read afresh whenever a key is opened below the root, so every
 // lookup sees the file as it is then; a key handle keeps the keys it was
@@ -17,6 +18,7 @@ namespace {
 
 constexpr const char* kRegistryFileVariable = "JLAUNCH_REGISTRY_FILE";
 constexpr const char* kLocalMachinePath = "HKEY_LOCAL_MACHINE";
+constexpr const char* kCurrentUserPath = "HKEY_CURRENT_USER";
 
 /// The keys of one reading of the file, shared by the handles opened from
 /// it; freed when the last of them is closed.
@@ -27,13 +29,40 @@ struct SharedRegistryDocument {
 
 /// An open key: the keys of the file it was opened from and its full path.
 /// Each handle is a heap block of its own, released by CloseRegistryKey.
+/// The indices of its subkeys' records are gathered on the first enumeration.
 struct PosixRegistryKey {
     SharedRegistryDocument* shared;
     char* path;
+    size_t* subkeys;
+    size_t subkeyCount;
+    bool subkeysListed;
 };
 
-/// The root stands for HKEY_LOCAL_MACHINE; it is never opened nor closed.
+/// The roots stand for HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER; they are
+/// never opened nor closed.
 char localMachineRoot;
+char currentUserRoot;
+
+bool IsRoot(RegistryKey key) { return key == &localMachineRoot || key == &currentUserRoot; }
+
+/// True when `key` lies directly below the key of `path`: one more name.
+bool IsDirectlyBelow(const RegistryBytes& key, const char* path, size_t pathLength) {
+    if (key.length <= pathLength + 1 || key.bytes[pathLength] != '\\') return false;
+    if (!RegistryNamesEqual(key.bytes, pathLength, path, pathLength)) return false;
+    return std::memchr(key.bytes + pathLength + 1, '\\', key.length - pathLength - 1) == nullptr;
+}
+
+/// Gathers, in the file's order, the indices of the keys directly below the open key.
+void ListSubkeys(PosixRegistryKey* key) {
+    const RegistryDocument& document = key->shared->document;
+    size_t pathLength = std::strlen(key->path);
+    key->subkeys = static_cast<size_t*>(AllocOrDie((document.keyCount + 1) * sizeof(size_t)));
+    key->subkeyCount = 0;
+    for (size_t i = 0; i < document.keyCount; i++) {
+        if (IsDirectlyBelow(document.keys[i].path, key->path, pathLength)) key->subkeys[key->subkeyCount++] = i;
+    }
+    key->subkeysListed = true;
+}
 
 /// The whole file in a block of its own (AllocOrDie), or null when it cannot be read.
 char* ReadWholeFile(const char* name, size_t* length) {
@@ -103,12 +132,14 @@ char* JoinKeyPath(const char* path, const char* subkey) {
 
 RegistryKey LocalMachineKey() { return &localMachineRoot; }
 
+RegistryKey CurrentUserKey() { return &currentUserRoot; }
+
 bool OpenRegistryKey(RegistryKey parent, const char* subkey, RegistryKey* opened) {
     SharedRegistryDocument* shared;
     const char* path;
-    if (parent == &localMachineRoot) {
+    if (IsRoot(parent)) {
         shared = LoadRegistryFile();
-        path = kLocalMachinePath;
+        path = parent == &localMachineRoot ? kLocalMachinePath : kCurrentUserPath;
     } else {
         const PosixRegistryKey* parentKey = static_cast<const PosixRegistryKey*>(parent);
         shared = parentKey->shared;
@@ -122,14 +153,14 @@ bool OpenRegistryKey(RegistryKey parent, const char* subkey, RegistryKey* opened
         return false;
     }
     PosixRegistryKey* key = static_cast<PosixRegistryKey*>(AllocOrDie(sizeof(PosixRegistryKey)));
-    *key = PosixRegistryKey{shared, fullPath};
+    *key = PosixRegistryKey{shared, fullPath, nullptr, 0, false};
     shared->handles++;
     *opened = key;
     return true;
 }
 
 bool QueryRegistryValue(RegistryKey key, const char* name, uint32_t* type, void* data, uint32_t* size) {
-    if (key == &localMachineRoot) return false;
+    if (IsRoot(key)) return false;
     const PosixRegistryKey* openKey = static_cast<const PosixRegistryKey*>(key);
     const RegistryKeyRecord* record = FindRegistryKey(openKey->shared->document, openKey->path);
     const RegistryValueRecord* value = record ? FindRegistryValue(*record, name) : nullptr;
@@ -149,10 +180,23 @@ bool QueryRegistryValue(RegistryKey key, const char* name, uint32_t* type, void*
 }
 
 void CloseRegistryKey(RegistryKey key) {
-    if (key == &localMachineRoot) return;
+    if (IsRoot(key)) return;
     PosixRegistryKey* openKey = static_cast<PosixRegistryKey*>(key);
+    std::free(openKey->subkeys);
     openKey->shared->handles--;
     DropHandle(openKey->shared);
     std::free(openKey->path);
     std::free(openKey);
+}
+
+bool EnumerateRegistrySubkey(RegistryKey key, uint32_t index, TextBuffer name) {
+    name.clear();
+    if (IsRoot(key)) return false;
+    PosixRegistryKey* openKey = static_cast<PosixRegistryKey*>(key);
+    if (!openKey->subkeysListed) ListSubkeys(openKey);
+    if (index >= openKey->subkeyCount) return false;
+    const RegistryBytes& path = openKey->shared->document.keys[openKey->subkeys[index]].path;
+    size_t nameStart = std::strlen(openKey->path) + 1;
+    // A name with a zero byte inside is cut there, as any C text is.
+    return name.assign(path.bytes + nameStart);
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -151,6 +152,49 @@ TEST_F(PosixRegistry, TheRootHasNoValues) {
     uint32_t type = 0;
     uint32_t size = 0;
     EXPECT_FALSE(QueryRegistryValue(LocalMachineKey(), "", &type, nullptr, &size));
+}
+
+TEST_F(PosixRegistry, OpensKeysOfTheFileBelowTheCurrentUserRoot) {
+    UseRegistryFile(kJavaSoftFile);
+    EXPECT_TRUE(CanOpen(CurrentUserKey(), "Software\\Elsewhere"));
+    EXPECT_FALSE(CanOpen(CurrentUserKey(), "Software\\JavaSoft"));  // under the other root
+    EXPECT_FALSE(CanOpen(LocalMachineKey(), "Software\\Elsewhere"));
+}
+
+/// Every subkey name that enumeration gives, in its order.
+std::vector<std::string> Subkeys(RegistryKey root, const char* path) {
+    std::vector<std::string> names;
+    RegistryKey key = nullptr;
+    if (!OpenRegistryKey(root, path, &key)) return {"(no key)"};
+    PathText name;
+    for (uint32_t index = 0; EnumerateRegistrySubkey(key, index, name); index++) names.push_back(name.text());
+    EXPECT_FALSE(EnumerateRegistrySubkey(key, static_cast<uint32_t>(names.size()) + 5, name));
+    CloseRegistryKey(key);
+    return names;
+}
+
+TEST_F(PosixRegistry, EnumeratesTheKeysDirectlyBelowAKeyInFileOrder) {
+    UseRegistryFile(
+        "REGEDIT4\n\n"
+        "[HKEY_LOCAL_MACHINE\\Software\\JavaSoft\\JDK\\21]\n"
+        "[HKEY_LOCAL_MACHINE\\Software\\JavaSoft\\JDK\\17\\Deeper]\n"
+        "[HKEY_LOCAL_MACHINE\\Software\\JavaSoft\\JDKs\\9]\n"
+        "[HKEY_LOCAL_MACHINE\\Software\\JavaSoft\\JDK\\11]\n"
+        "[-HKEY_LOCAL_MACHINE\\Software\\JavaSoft\\JDK\\11]\n"
+        "[HKEY_LOCAL_MACHINE\\Software\\JavaSoft\\JDK\\1.8]\n"
+        "[HKEY_CURRENT_USER\\Software\\JavaSoft\\JDK\\25]\n");
+    EXPECT_EQ(Subkeys(LocalMachineKey(), "Software\\JavaSoft\\JDK"),
+              (std::vector<std::string>{"21", "17", "1.8"}));
+    EXPECT_EQ(Subkeys(LocalMachineKey(), "software\\javasoft\\jdk\\17"), (std::vector<std::string>{"Deeper"}));
+    EXPECT_EQ(Subkeys(LocalMachineKey(), "Software\\JavaSoft\\JDK\\21"), (std::vector<std::string>{}));
+    EXPECT_EQ(Subkeys(CurrentUserKey(), "Software\\JavaSoft\\JDK"), (std::vector<std::string>{"25"}));
+}
+
+TEST_F(PosixRegistry, TheRootsAreNotEnumerated) {
+    UseRegistryFile(kJavaSoftFile);
+    PathText name;
+    EXPECT_FALSE(EnumerateRegistrySubkey(LocalMachineKey(), 0, name));
+    EXPECT_FALSE(EnumerateRegistrySubkey(CurrentUserKey(), 0, name));
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
-// The registry on Windows: HKEY_LOCAL_MACHINE through the Win32 calls, read only.
+// The registry on Windows: HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER through
+// the Win32 calls, read only, in the process's own view (a 32-bit launcher
+// sees the 32-bit registrations).
 #include <windows.h>
 
 #include "platform/platform.h"
 
 RegistryKey LocalMachineKey() { return HKEY_LOCAL_MACHINE; }
+
+RegistryKey CurrentUserKey() { return HKEY_CURRENT_USER; }
 
 bool OpenRegistryKey(RegistryKey parent, const char* subkey, RegistryKey* opened) {
     HKEY key = nullptr;
@@ -25,3 +29,13 @@ bool QueryRegistryValue(RegistryKey key, const char* name, uint32_t* type, void*
 }
 
 void CloseRegistryKey(RegistryKey key) { RegCloseKey(static_cast<HKEY>(key)); }
+
+bool EnumerateRegistrySubkey(RegistryKey key, uint32_t index, TextBuffer name) {
+    DWORD size = static_cast<DWORD>(name.capacity());
+    LONG result = RegEnumKeyExA(static_cast<HKEY>(key), index, name.data(), &size, nullptr, nullptr, nullptr, nullptr);
+    if (result != ERROR_SUCCESS) {
+        name.clear();
+        return false;
+    }
+    return name.terminateAfter(size);
+}

@@ -1,0 +1,78 @@
+// Subdirectories, real paths and the identity of directories on POSIX.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace {
+
+std::string FreshDirectory(const char* name) {
+    std::string directory = ::testing::TempDir() + "jlaunch_directories_" + name + "_" + std::to_string(getpid());
+    mkdir(directory.c_str(), 0755);
+    return directory;
+}
+
+void MakeEmptyFile(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr) << path;
+    std::fclose(file);
+}
+
+void CollectName(const char* name, void* context) { static_cast<std::vector<std::string>*>(context)->push_back(name); }
+
+TEST(ForEachSubdirectory, VisitsDirectoriesAndLinksToThemOnly) {
+    std::string root = FreshDirectory("subdirectories");
+    mkdir((root + "/jdk-17").c_str(), 0755);
+    mkdir((root + "/.hidden").c_str(), 0755);
+    MakeEmptyFile(root + "/.jinfo");
+    symlink((root + "/jdk-17").c_str(), (root + "/link-17").c_str());
+    symlink((root + "/missing").c_str(), (root + "/dangling").c_str());
+    symlink((root + "/.jinfo").c_str(), (root + "/file-link").c_str());
+    std::vector<std::string> names;
+    ASSERT_TRUE(ForEachSubdirectory(root.c_str(), CollectName, &names));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".hidden", "jdk-17", "link-17"}));
+}
+
+TEST(ForEachSubdirectory, AMissingDirectoryCannotBeListed) {
+    std::vector<std::string> names;
+    EXPECT_FALSE(ForEachSubdirectory("/nonexistent/jlaunch", CollectName, &names));
+    EXPECT_TRUE(names.empty());
+}
+
+TEST(ResolveRealPath, FollowsLinksAndRefusesWhatDoesNotFit) {
+    std::string root = FreshDirectory("realpath");
+    mkdir((root + "/target").c_str(), 0755);
+    symlink("target", (root + "/link").c_str());
+    PathText real;
+    ASSERT_TRUE(ResolveRealPath((root + "/link").c_str(), real));
+    PathText expected;
+    ASSERT_TRUE(ResolveRealPath((root + "/target/.").c_str(), expected));
+    EXPECT_STREQ(real.text(), expected.text());
+    EXPECT_EQ(std::string(real.text()).substr(std::string(real.text()).size() - 7), "/target");
+    EXPECT_FALSE(ResolveRealPath((root + "/missing").c_str(), real));
+    char small[4];
+    TextBuffer tooSmall(small, sizeof small);
+    EXPECT_FALSE(ResolveRealPath(root.c_str(), tooSmall));
+}
+
+TEST(IsSameDirectory, TheSameDirectoryByAnyNameAndNothingElse) {
+    std::string root = FreshDirectory("same");
+    mkdir((root + "/a").c_str(), 0755);
+    mkdir((root + "/b").c_str(), 0755);
+    symlink("a", (root + "/link-a").c_str());
+    MakeEmptyFile(root + "/file");
+    EXPECT_TRUE(IsSameDirectory((root + "/a").c_str(), (root + "/link-a").c_str()));
+    EXPECT_TRUE(IsSameDirectory((root + "/a").c_str(), (root + "/b/../a/").c_str()));
+    EXPECT_FALSE(IsSameDirectory((root + "/a").c_str(), (root + "/b").c_str()));
+    EXPECT_FALSE(IsSameDirectory((root + "/file").c_str(), (root + "/file").c_str()));
+    EXPECT_FALSE(IsSameDirectory((root + "/missing").c_str(), (root + "/missing").c_str()));
+}
+
+}  // namespace
