@@ -5,6 +5,7 @@
 # platform only). `platform` is win32 or posix.
 function(jlaunch_launcher_sources out_var root platform)
   file(GLOB sources CONFIGURE_DEPENDS
+    ${root}/base/*.cpp
     ${root}/launcher/*.cpp
     ${root}/packaging/*.cpp
     ${root}/options/*.cpp

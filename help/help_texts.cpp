@@ -1,10 +1,13 @@
 #include "help/help_texts.h"
 
 #include <cstdio>
+#include <cstdlib>
 
-#include "launcher/launcher_state.h"
-#include "options/known_vm_table.h"
+#include "base/diagnostics.h"
 #include "platform/platform.h"
+
+// The version that -fullversion reports.
+static const char kFullVersion[] = "1.4";
 
 static const char kUsageHeader[] =
     "Usage: %s [-options] class [args...]\n"
@@ -129,31 +132,28 @@ static const char kHelpFileName[] = "Xusage.txt";
 // The VM help file is copied in pieces of at most this many bytes.
 constexpr size_t kCopyPieceSize = 128;
 
-// A name without its leading '-' (the empty name stays empty).
-static const char* WithoutFirstCharacter(const char* name) { return name[0] != '\0' ? name + 1 : name; }
-
 // Lists the entries of one kind (Known or AliasedTo), in table order.
-static void PrintVmTypeLines(VmKind kind) {
-    for (int i = 0; i < KnownVmTable.count; i++) {
-        const KnownVm& entry = KnownVmTable.entries[i];
+static void PrintVmTypeLines(const KnownVmTable& table, VmKind kind) {
+    for (int i = 0; i < table.count; i++) {
+        const KnownVm& entry = table.entries[i];
         if (entry.kind != kind) continue;
         if (kind == VmKind::Known) {
-            std::printf("    %s\t  to select the \"%s\" VM\n", entry.name, WithoutFirstCharacter(entry.name));
+            std::printf("    %s\t  to select the \"%s\" VM\n", entry.name, VmTypeOfName(entry.name));
         } else {
             std::printf("    %s\t  is a synonym for the \"%s\" VM  [deprecated]\n", entry.name,
-                        WithoutFirstCharacter(entry.alias));
+                        VmTypeOfName(entry.alias));
         }
     }
 }
 
-void PrintUsageText() {
+void PrintUsageText(const char* programName, const KnownVmTable& table) {
     std::printf(kUsageHeader, programName, programName);
     PrintPlatformOptions();
     // Every plain type first, then every synonym: the synonyms are the
     // deprecated names, listed after all the real ones.
-    PrintVmTypeLines(VmKind::Known);
-    PrintVmTypeLines(VmKind::AliasedTo);
-    std::printf("                  The default VM is %s.\n\n", WithoutFirstCharacter(KnownVmTable.entries[0].name));
+    PrintVmTypeLines(table, VmKind::Known);
+    PrintVmTypeLines(table, VmKind::AliasedTo);
+    std::printf("                  The default VM is %s.\n\n", VmTypeOfName(table.entries[0].name));
     std::printf(kOptionSummary, kPathListSeparator);
 }
 
@@ -164,7 +164,10 @@ void PrintLongOptionHelp() {
 }
 
 bool ExtendedHelpPath(TextBuffer path) {
-    if (!GetLoadedVmLibraryPath(path) || !path.cutAtLast(kDirSeparator)) {
+    char* libraryPath = NewLoadedVmLibraryPath();
+    bool known = libraryPath != nullptr && path.assign(libraryPath);
+    std::free(libraryPath);
+    if (!known || !path.cutAtLast(kDirSeparator)) {
         path.clear();
         return false;
     }
@@ -183,11 +186,11 @@ bool ExtendedHelpPath(TextBuffer path) {
 // there is only the file name to give.
 static int ReportMissingHelpFile(bool pathFits, const char* path) {
     if (pathFits) {
-        std::fprintf(stderr, "Can't open %s\n", path);
+        WriteErrorText("Can't open %s\n", path);
     } else if (path[0] != '\0') {
-        std::fprintf(stderr, "Can't open %s%c%s\n", path, kDirSeparator, kHelpFileName);
+        WriteErrorText("Can't open %s%c%s\n", path, kDirSeparator, kHelpFileName);
     } else {
-        std::fprintf(stderr, "Can't open %s\n", kHelpFileName);
+        WriteErrorText("Can't open %s\n", kHelpFileName);
     }
     return 1;
 }
@@ -210,3 +213,7 @@ int PrintExtendedOptionHelp() {
 void PrintDescriptorHelp() { std::fputs(kDescriptorHelp, stdout); }
 
 void PrintAppendedJarHelp() { std::fputs(kAppendedJarHelp, stdout); }
+
+void PrintFullVersion(const char* programName) {
+    std::fprintf(stderr, "%s full version \"%s\"\n", programName, kFullVersion);
+}

@@ -1,10 +1,12 @@
 // The usage text, the VM's -X help file and the two packaging help texts.
 #pragma once
 
-#include "launcher/bounded_text.h"
+#include "base/bounded_text.h"
+#include "runtime/known_vm_table.h"
 
-/// The usage text with the selectable VM types, on the standard output stream.
-void PrintUsageText();
+/// The usage text for `programName` with the selectable VM types of
+/// `table`, on the standard output stream.
+void PrintUsageText(const char* programName, const KnownVmTable& table);
 
 /// The paragraph that --help prints after the usage text: the options of
 /// today's java command, on the standard output stream.
@@ -19,6 +21,9 @@ void PrintDescriptorHelp();
 
 /// The -exejarhelp text.
 void PrintAppendedJarHelp();
+
+/// The -fullversion line for `programName`, on the standard error stream.
+void PrintFullVersion(const char* programName);
 
 /// Fills `path` with the Xusage.txt path beside the loaded VM library; false
 /// when it does not fit (`path` then holds the library's directory) or when

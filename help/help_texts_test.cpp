@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "launcher/launcher_state.h"
-#include "options/known_vm_table.h"
+#include "runtime/known_vm_table.h"
 #include "platform/platform.h"
+#include "runtime/runtime_layout.h"
 
 namespace fs = std::filesystem;
 
@@ -30,11 +30,12 @@ void WriteFile(const fs::path& path, const std::string& content) {
     out << content;
 }
 
-void LoadTable(const std::string& content) {
+KnownVmTable LoadTable(const std::string& content) {
     fs::path home = MakeTempDirectory();
-    WriteFile(home / "lib" / TargetArch() / "jvm.cfg", content);
-    ReleaseKnownVmTable();
-    LoadKnownVmTable(home.string().c_str());
+    WriteFile(home / "lib" / kTargetArch / "jvm.cfg", content);
+    KnownVmTable table;
+    EXPECT_FALSE(LoadKnownVmTable(home.string().c_str(), &table).failed);
+    return table;
 }
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -92,6 +93,13 @@ std::string Captured(void (*print)()) {
     return testing::internal::GetCapturedStdout();
 }
 
+// The usage text for `programName` and `table`, as printed.
+std::string CapturedUsage(const char* programName, const KnownVmTable& table) {
+    testing::internal::CaptureStdout();
+    PrintUsageText(programName, table);
+    return testing::internal::GetCapturedStdout();
+}
+
 // A jvm.cfg and the VM type lines and default that the usage text shows for it.
 struct UsageCase {
     const char* table;
@@ -99,19 +107,16 @@ struct UsageCase {
     const char* defaultType;
 };
 
-class UsageTextTest : public testing::TestWithParam<UsageCase> {
-protected:
-    void SetUp() override { programName = "myapp"; }
-    void TearDown() override { ReleaseKnownVmTable(); }
-};
+class UsageTextTest : public testing::TestWithParam<UsageCase> {};
 
 TEST_P(UsageTextTest, ListsTheTypesThenTheSummary) {
     const UsageCase& c = GetParam();
     testing::internal::CaptureStderr();
-    LoadTable(c.table);
+    KnownVmTable table = LoadTable(c.table);
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(Captured(PrintUsageText),
+    EXPECT_EQ(CapturedUsage("myapp", table),
               UsageHeader("myapp") + Joined(c.typeLines) + DefaultLine(c.defaultType) + OptionSummary());
+    ReleaseKnownVmTable(&table);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -133,11 +138,18 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{" KNOWN\n-x ALIASED_TO \t\n-y ALIASED_TO -\n", {Known("", ""), Synonym("-y", "")}, ""}));
 
 TEST(UsageText, ProgramNameAppearsTwice) {
-    LoadTable("-fast KNOWN\n");
-    programName = "tool.exe";
-    std::string text = Captured(PrintUsageText);
+    KnownVmTable table = LoadTable("-fast KNOWN\n");
+    std::string text = CapturedUsage("tool.exe", table);
     EXPECT_EQ(text.substr(0, UsageHeader("tool.exe").size()), UsageHeader("tool.exe"));
-    ReleaseKnownVmTable();
+    ReleaseKnownVmTable(&table);
+}
+
+TEST(FullVersion, NamesTheProgramOnTheErrorStream) {
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    PrintFullVersion("myapp");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "myapp full version \"1.4\"\n");
 }
 
 TEST(PlatformOptions, PrintNothing) { EXPECT_EQ(Captured(PrintPlatformOptions), ""); }
@@ -207,8 +219,9 @@ int RunExtendedHelp(std::string* output, std::string* errors) {
 }
 
 TEST(ExtendedHelp, WithoutALoadedLibraryOnlyTheFileNameIsKnown) {
-    PathText probe;
-    if (GetLoadedVmLibraryPath(probe)) GTEST_SKIP() << "a VM library is already loaded in this process";
+    char* loaded = NewLoadedVmLibraryPath();
+    std::free(loaded);
+    if (loaded != nullptr) GTEST_SKIP() << "a VM library is already loaded in this process";
     PathText path;
     EXPECT_FALSE(ExtendedHelpPath(path));
     EXPECT_STREQ(path.text(), "");
@@ -230,12 +243,13 @@ fs::path LinkVmLibrary() {
 }
 
 TEST(ExtendedHelp, CopiesTheFileBesideTheLoadedLibrary) {
-    PathText probe;
-    if (GetLoadedVmLibraryPath(probe)) GTEST_SKIP() << "a VM library is already loaded in this process";
+    char* loaded = NewLoadedVmLibraryPath();
+    std::free(loaded);
+    if (loaded != nullptr) GTEST_SKIP() << "a VM library is already loaded in this process";
     fs::path directory = LinkVmLibrary();
     if (directory.empty()) GTEST_SKIP() << "no JDK VM library to load";
-    FixedText<1024> reason;
-    ASSERT_NE(LoadDynamicLibrary((directory / "libjvm.so").c_str(), reason), nullptr) << reason.text();
+    const char* reason = "";
+    ASSERT_NE(LoadDynamicLibrary((directory / "libjvm.so").c_str(), &reason), nullptr) << reason;
     fs::path helpFile = directory / "Xusage.txt";
 
     PathText path;

@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "launcher/diagnostics.h"
+#include "base/diagnostics.h"
+#include "platform/trace_timer.h"
 
 namespace {
 
@@ -80,11 +81,11 @@ jclass FindMainClass(JNIEnv* env, const char* name) {
     size_t size = std::strlen(name) + 1;
     char* internalName = static_cast<char*>(AllocOrDie(size));
     int64_t start = 0;
-    if (traceEnabled) start = ReadTimer();
+    if (processTraceEnabled) start = ReadTimer();
     for (size_t i = 0; i < size; i++) internalName[i] = name[i] == '.' ? '/' : name[i];
     jclass mainClass = env->functions->FindClass(env, internalName);
     std::free(internalName);
-    if (traceEnabled) {
+    if (processTraceEnabled) {
         PrintTimingLine("%ld micro seconds to load main class\n", start);
         std::printf("----_JAVA_LAUNCHER_DEBUG----\n");
     }

@@ -1,7 +1,7 @@
 #include "invoke/module_main.h"
 
 #include "invoke/java_objects.h"
-#include "launcher/diagnostics.h"
+#include "base/diagnostics.h"
 
 namespace {
 

@@ -4,15 +4,17 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "launcher/diagnostics.h"
-#include "options/vm_option_list.h"
+#include "base/bounded_text.h"
+#include "base/diagnostics.h"
+#include "base/texts.h"
 #include "platform/platform.h"
 #include "runtime/library_architecture.h"
 
-// What follows "Error loading: <path>": the system's reason, and for a
-// library of another architecture than the launcher's, the build that fits.
-static void ReportLoadFailure(const char* vmLibraryPath, const char* reason) {
-    if (reason[0] != '\0') std::fprintf(stderr, "%s\n", reason);
+// The line that tells a library of another architecture than the
+// launcher's, and the build that loads it; empty for a library that fits or
+// whose format is not known.
+static void DescribeArchitectureMismatch(const char* vmLibraryPath, TextBuffer line) {
+    line.clear();
     LibraryArchitecture library = ReadLibraryArchitecture(vmLibraryPath);
     if (library.format == BinaryFormat::Unknown || FitsLauncher(library)) return;
     FixedText<64> libraryName;
@@ -20,23 +22,32 @@ static void ReportLoadFailure(const char* vmLibraryPath, const char* reason) {
     DescribeArchitecture(library, libraryName);
     DescribeArchitecture(LauncherArchitecture(), launcherName);
     const char* build = BuildForArchitecture(library);
-    std::fprintf(stderr, "The library is built for %s, this launcher for %s: ", libraryName.text(),
-                 launcherName.text());
     if (build != nullptr) {
-        std::fprintf(stderr, "use %s.\n", build);
+        line.format("The library is built for %s, this launcher for %s: use %s.", libraryName.text(),
+                    launcherName.text(), build);
     } else {
-        std::fprintf(stderr, "no build of the launcher loads it.\n");
+        line.format("The library is built for %s, this launcher for %s: no build of the launcher loads it.",
+                    libraryName.text(), launcherName.text());
     }
 }
 
-bool LoadJavaVM(const char* vmLibraryPath, VmEntryPointSet* entryPoints) {
-    if (traceEnabled) std::printf("JVM path is %s\n", vmLibraryPath);
-    FixedText<1024> reason;
-    void* library = LoadDynamicLibrary(vmLibraryPath, reason);
+// "Error loading: <path>", then the system's reason, then for a library of
+// another architecture the build that fits, each on a line of its own.
+static const char* LoadFailureMessage(const char* vmLibraryPath, const char* reason) {
+    const char* message = FormatNewText("Error loading: %s", vmLibraryPath);
+    if (reason[0] != '\0') message = JoinLines(message, reason);
+    FixedText<256> mismatch;
+    DescribeArchitectureMismatch(vmLibraryPath, mismatch);
+    if (!mismatch.empty()) message = JoinLines(message, mismatch.text());
+    return message;
+}
+
+StepOutcome LoadJavaVM(const char* vmLibraryPath, VmEntryPointSet* entryPoints) {
+    if (processTraceEnabled) std::printf("JVM path is %s\n", vmLibraryPath);
+    const char* reason = "";
+    void* library = LoadDynamicLibrary(vmLibraryPath, &reason);
     if (library == nullptr) {
-        ReportFormattedMessage("Error loading: %s", vmLibraryPath, true);
-        ReportLoadFailure(vmLibraryPath, reason.text());
-        return false;
+        return EndWith(kExitVmLibraryNotLoaded, LoadFailureMessage(vmLibraryPath, reason));
     }
     // Both lookups are made before either is tested; the library stays
     // loaded for the life of the process either way.
@@ -45,10 +56,9 @@ bool LoadJavaVM(const char* vmLibraryPath, VmEntryPointSet* entryPoints) {
     entryPoints->getDefaultJavaVMInitArgs = reinterpret_cast<GetDefaultJavaVMInitArgsFunction>(
         FindLibrarySymbol(library, "JNI_GetDefaultJavaVMInitArgs"));
     if (entryPoints->createJavaVM == nullptr || entryPoints->getDefaultJavaVMInitArgs == nullptr) {
-        ReportFormattedMessage("Error: can't find JNI interfaces in: %s", vmLibraryPath, true);
-        return false;
+        return EndWith(kExitVmLibraryNotLoaded, FormatNewText("Error: can't find JNI interfaces in: %s", vmLibraryPath));
     }
-    return true;
+    return Proceed();
 }
 
 // The "JavaVM args:" listing of the trace.
@@ -62,18 +72,17 @@ static void PrintCreationArguments(const JavaVMInitArgs& args) {
     }
 }
 
-bool InitializeJVM(JavaVM** vm, JNIEnv** env, const VmEntryPointSet* entryPoints) {
+bool InitializeJVM(VmOptionList* vmOptions, const VmEntryPointSet* entryPoints, JavaVM** vm, JNIEnv** env) {
     JavaVMInitArgs args;
     std::memset(&args, 0, sizeof args);
     args.version = JNI_VERSION_1_2;
-    args.nOptions = VmOptionList.count;
-    args.options = VmOptionList.options;
+    args.nOptions = vmOptions->count;
+    args.options = vmOptions->options;
     args.ignoreUnrecognized = JNI_FALSE;
-    if (traceEnabled) PrintCreationArguments(args);
+    if (processTraceEnabled) PrintCreationArguments(args);
     // The VM may print while it starts: what the launcher buffered comes first.
     std::fflush(stdout);
     jint result = entryPoints->createJavaVM(vm, reinterpret_cast<void**>(env), &args);
-    std::free(VmOptionList.options);
-    VmOptionList.options = nullptr;
+    ReleaseVmOptionList(vmOptions);
     return result == JNI_OK;
 }

@@ -3,6 +3,9 @@
 
 #include <jni.h>
 
+#include "base/launch_types.h"
+#include "options/vm_option_list.h"
+
 typedef jint(JNICALL* CreateJavaVMFunction)(JavaVM** vm, void** env, void* args);
 typedef jint(JNICALL* GetDefaultJavaVMInitArgsFunction)(void* args);
 
@@ -12,9 +15,11 @@ struct VmEntryPointSet {
     GetDefaultJavaVMInitArgsFunction getDefaultJavaVMInitArgs;
 };
 
-/// Loads the library and binds both exports; false after printing the reason.
-bool LoadJavaVM(const char* vmLibraryPath, VmEntryPointSet* entryPoints);
+/// Loads the library and binds both exports; ends the launch with status 6
+/// when the library cannot be loaded or lacks either export.
+StepOutcome LoadJavaVM(const char* vmLibraryPath, VmEntryPointSet* entryPoints);
 
-/// Creates the VM from VmOptionList (JNI 1.2, unrecognised options refused)
-/// and releases the option array; true when creation returned JNI_OK.
-bool InitializeJVM(JavaVM** vm, JNIEnv** env, const VmEntryPointSet* entryPoints);
+/// Creates the VM with the options of `vmOptions` (JNI 1.2, unrecognised
+/// options refused) and releases the option array; true when creation
+/// returned JNI_OK.
+bool InitializeJVM(VmOptionList* vmOptions, const VmEntryPointSet* entryPoints, JavaVM** vm, JNIEnv** env);

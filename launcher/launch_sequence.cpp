@@ -1,9 +1,13 @@
 // The launch sequence: one straight run of steps on the main thread, from
-// the process's arguments to its exit status.
+// the process's arguments to its exit status. docs/launch-sequence.md lists
+// the steps; the routines below follow that list from top to bottom.
 //
-// Up to the creation of the VM every failing step ends the process at once
-// with its own status. From then on every end goes through LeaveLaunch,
-// which destroys the VM before the launcher's one message and the exit.
+// The sequence owns everything that passes between its steps (the Launch
+// record) and hands it to each step as parameters; a step that can fail
+// returns a StepOutcome, and only this file ends the process. Up to the
+// creation of the VM a failing step ends the launch at once with its own
+// status. From then on every end goes through LeaveLaunch, which destroys
+// the VM before the launcher's one message and the exit.
 #include "launcher/launch_sequence.h"
 
 #include <jni.h>
@@ -12,122 +16,189 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/bounded_text.h"
+#include "base/diagnostics.h"
+#include "base/launch_types.h"
 #include "help/help_texts.h"
 #include "invoke/java_objects.h"
 #include "invoke/vm_binding.h"
-#include "launcher/bounded_text.h"
-#include "launcher/diagnostics.h"
-#include "launcher/launcher_state.h"
-#include "options/known_vm_table.h"
 #include "options/argument_files.h"
 #include "options/class_path_wildcards.h"
 #include "options/launcher_options.h"
 #include "options/vm_option_list.h"
+#include "options/vm_type_selection.h"
 #include "packaging/app_descriptor.h"
 #include "packaging/jar_discovery.h"
 #include "platform/platform.h"
+#include "platform/trace_timer.h"
+#include "runtime/known_vm_table.h"
 #include "runtime/runtime_location.h"
-
-bool versionRequested = false;
-bool showVersionRequested = false;
-const char* programName = nullptr;
-const char* jreDesignator = nullptr;
 
 namespace {
 
 // What the launch sequence holds between its steps.
 struct Launch {
-    int argumentCount;
-    ArgumentVector argumentVector;
+    const char* launcherPath = nullptr;  // the running executable, or null
+    Arguments arguments = {0, nullptr};
+    DescriptorRowTable descriptorRows;
+    const char* jreDesignator = nullptr;
     PathText jreHome;
-    PathText vmLibraryPath;
+    KnownVmTable knownVms;
     const char* vmType = nullptr;
+    PathText vmLibraryPath;
     VmEntryPointSet entryPoints = {nullptr, nullptr};
+    const char* programName = nullptr;
+    VmOptionList vmOptions;
+    ParsedCommandLine command;
     JavaVM* vm = nullptr;
     JNIEnv* env = nullptr;
-    const char* jarFile = nullptr;
     const char* mainClassName = nullptr;
-    int exitStatus = 1;
+    int exitStatus = kExitFailure;
     const char* failureMessage = nullptr;
     jclass mainClass = nullptr;
     jmethodID mainMethod = nullptr;
 };
 
-// Step 1: trace output is on whenever _JAVA_LAUNCHER_DEBUG is defined.
+// ---- Before the VM: a failing step ends the launch at once -------------------
+
+// Ends the launch with a step's status and closing message when the step failed.
+void EndIfFailed(const StepOutcome& outcome) {
+    if (!outcome.failed) return;
+    if (outcome.message != nullptr) ReportMessage(outcome.message, true);
+    EndProcess(outcome.status);
+}
+
+// Trace output is on whenever _JAVA_LAUNCHER_DEBUG is defined.
 void SwitchTraceOn() {
     if (std::getenv("_JAVA_LAUNCHER_DEBUG") == nullptr) return;
-    traceEnabled = true;
+    processTraceEnabled = true;
     std::printf("----_JAVA_LAUNCHER_DEBUG----\n");
 }
 
-// Step 3: the descriptor's rows, or else an appended JAR, rewrite the command line.
-void ApplyPackaging(Launch& launch) {
-    int rowCount = ReadAppDescriptor();
-    if (rowCount > 0) {
-        SpliceDescriptorRows(rowCount, &launch.argumentCount, &launch.argumentVector, jarsPath);
-    } else {
-        InsertAppendedJarArguments(&launch.argumentCount, &launch.argumentVector);
+// The launcher's own path, read once for every step that looks beside the
+// launcher. A path too long for the classic path buffer counts as one that
+// cannot be had, as it always has.
+void ReadLauncherPath(Launch& launch) {
+    char* path = NewExecutablePath();
+    if (path != nullptr && std::strlen(path) >= kPathBufferSize) {
+        std::free(path);
+        path = nullptr;
     }
+    launch.launcherPath = path;
+}
+
+// The descriptor's rows, or else an appended JAR, rewrite the command line
+// and designate the JRE.
+void ApplyPackaging(Launch& launch) {
+    launch.descriptorRows = ReadAppDescriptor(launch.launcherPath);
+    PackagedCommand packaged = launch.descriptorRows.count > 0
+                                   ? SpliceDescriptorRows(launch.descriptorRows, launch.arguments)
+                                   : InsertAppendedJarArguments(launch.launcherPath, launch.arguments);
+    launch.arguments = packaged.arguments;
+    launch.jreDesignator = packaged.jreDesignator;
 }
 
 // The @argument files and JDK_JAVA_OPTIONS stand in for their arguments,
 // before the VM type and the options are read from the vector; status 1
-// when a file cannot be read or the variable holds what it may not.
+// when a file cannot be read or the variable holds what it may not (the
+// expansion prints the reason).
 void ExpandArgumentsOfFiles(Launch& launch, int commandLineCount) {
-    if (!ExpandArgumentFiles(&launch.argumentCount, &launch.argumentVector, commandLineCount,
-                             std::getenv("JDK_JAVA_OPTIONS"))) {
-        std::exit(1);
+    if (ExpandArgumentFiles(&launch.arguments.count, &launch.arguments.vector, commandLineCount,
+                            std::getenv("JDK_JAVA_OPTIONS"))) {
+        return;
     }
+    EndIfFailed(EndWith(kExitFailure, nullptr));
 }
 
-// The libraries that the VM library needs are looked up in the JRE's own
-// library directory, and no longer in the current directory, where anyone
-// could have planted a library of the same name. The directory's path is
-// composed on the heap, so that no home is too long to be set.
-void RestrictVmLibrarySearch(const Launch& launch) {
-    SetLibrarySearchDirectory(FormatNewText(kVmLibraryBinFormat, launch.jreHome.text()));
+// The JRE home, its table of VM types, the VM type the options choose, and
+// the VM library of that type.
+void PrepareRuntime(Launch& launch) {
+    EndIfFailed(LocateRuntime(launch.launcherPath, launch.jreDesignator, launch.jreHome));
+    EndIfFailed(ReadKnownVms(launch.jreHome.text(), &launch.knownVms));
+    EndIfFailed(SelectVmType(launch.knownVms, &launch.arguments, &launch.vmType));
+    EndIfFailed(LocateVmLibrary(launch.jreHome.text(), launch.vmType, launch.vmLibraryPath));
 }
 
-// Steps 5 and 6: load the VM library and bind its entry points; status 6 on failure.
+// Loads the VM library and binds its entry points; status 6 on failure. The
+// libraries that the VM library needs are looked up in the JRE's own library
+// directory, and no longer in the current directory, where anyone could have
+// planted a library of the same name.
 void BindVm(Launch& launch) {
-    RestrictVmLibrarySearch(launch);
-    int64_t start = 0;
-    if (traceEnabled) start = ReadTimer();
-    if (!LoadJavaVM(launch.vmLibraryPath.text(), &launch.entryPoints)) std::exit(6);
-    if (traceEnabled) PrintTimingLine("%ld micro seconds to LoadJavaVM\n", start);
+    SetLibrarySearchDirectory(VmLibraryDirectory(launch.jreHome.text()));
+    int64_t start = processTraceEnabled ? ReadTimer() : 0;
+    EndIfFailed(LoadJavaVM(launch.vmLibraryPath.text(), &launch.entryPoints));
+    if (processTraceEnabled) PrintTimingLine("%ld micro seconds to LoadJavaVM\n", start);
 }
 
-// Steps 7 and 8: the program name is argv[0] after its last separator; argv[0] then goes.
+// The program name is argv[0] after its last separator; argv[0] then goes.
 void TakeProgramName(Launch& launch) {
-    const char* programPath = launch.argumentVector[0];
+    const char* programPath = launch.arguments.vector[0];
     const char* lastSeparator = std::strrchr(programPath, kDirSeparator);
-    programName = lastSeparator != nullptr ? lastSeparator + 1 : programPath;
-    launch.argumentVector++;
-    launch.argumentCount--;
+    launch.programName = lastSeparator != nullptr ? lastSeparator + 1 : programPath;
+    launch.arguments.vector++;
+    launch.arguments.count--;
 }
 
-// Step 9: the default class path comes first among the VM options.
-void SetDefaultClassPath() {
+// The default class path comes first among the VM options.
+void SetDefaultClassPath(Launch& launch) {
     const char* classPath = std::getenv("CLASSPATH");
-    SetClassPathOption(classPath != nullptr ? ExpandClassPathWildcards(classPath) : ".");
+    SetClassPathOption(&launch.vmOptions, classPath != nullptr ? ExpandClassPathWildcards(classPath) : ".");
 }
 
-// The trace listing of step 17.
-void PrintLaunchListing(const Launch& launch, int64_t creationStart) {
-    PrintTimingLine("%ld micro seconds to InitializeJVM\n", creationStart);
-    std::printf("Main-Class is '%s'\n", launch.mainClassName != nullptr ? launch.mainClassName : "");
-    std::printf("Apps' argc is %d\n", launch.argumentCount);
-    for (int i = 0; i < launch.argumentCount; i++) {
-        std::printf("    argv[%2d] = '%s'\n", i, launch.argumentVector[i]);
+// The help and version texts that the command line asks for end the launch
+// before any VM exists.
+[[noreturn]] void AnswerRequest(const Launch& launch) {
+    switch (launch.command.request) {
+        case LauncherRequest::ExtendedHelp:
+            EndProcess(PrintExtendedOptionHelp());
+        case LauncherRequest::DescriptorHelp:
+            PrintDescriptorHelp();
+            break;
+        case LauncherRequest::AppendedJarHelp:
+            PrintAppendedJarHelp();
+            break;
+        case LauncherRequest::FullVersion:
+            PrintFullVersion(launch.programName);
+            break;
+        case LauncherRequest::MissingClassPath:
+            ReportFormattedMessage("%s requires class path specification", launch.command.classPathOption, true);
+            PrintUsageText(launch.programName, launch.knownVms);
+            EndProcess(kExitFailure);
+        default:
+            PrintUsageText(launch.programName, launch.knownVms);
+            break;
     }
+    EndProcess(kExitSuccess);
 }
+
+// The launcher's options, the VM options they give, and the class or JAR
+// with the application's arguments. The JAR's class path option follows all
+// others; the command property comes last.
+void ParseCommandLine(Launch& launch) {
+    launch.command = ParseLauncherOptions(launch.arguments, &launch.vmOptions);
+    if (launch.command.request != LauncherRequest::Launch) AnswerRequest(launch);
+    launch.arguments = launch.command.applicationArguments;
+    launch.mainClassName = launch.command.mainClassName;
+    const char* jarFile = launch.command.jarFile;
+    if (jarFile != nullptr) SetClassPathOption(&launch.vmOptions, jarFile);
+    SetCommandProperty(&launch.vmOptions, launch.mainClassName, jarFile, launch.arguments.count,
+                       launch.arguments.vector);
+}
+
+// Creates the VM with the options gathered; status 1 when it cannot be made.
+void CreateVm(Launch& launch) {
+    if (InitializeJVM(&launch.vmOptions, &launch.entryPoints, &launch.vm, &launch.env)) return;
+    EndIfFailed(EndWith(kExitFailure, "Could not create the Java virtual machine."));
+}
+
+// ---- The VM exists: every end goes through LeaveLaunch -----------------------
 
 // Leave: the VM goes first, then the launcher's own message, then the exit.
 [[noreturn]] void LeaveLaunch(Launch& launch) {
     std::fflush(stdout);
     launch.vm->functions->DestroyJavaVM(launch.vm);
     if (launch.failureMessage != nullptr) ReportMessage(launch.failureMessage, true);
-    std::exit(launch.exitStatus);
+    EndProcess(launch.exitStatus);
 }
 
 // Describe and leave: the VM prints the pending exception; no message of ours.
@@ -147,28 +218,45 @@ bool ExceptionPending(const Launch& launch) {
     LeaveLaunch(launch);
 }
 
-// Step 14: -version and -showversion.
+// -version prints the runtime's version and ends; -showversion prints it,
+// then an empty line on the error stream, and goes on.
 void HandleVersionRequests(Launch& launch) {
-    if (!versionRequested && !showVersionRequested) return;
+    if (!launch.command.versionRequested && !launch.command.showVersionRequested) return;
     PrintRuntimeVersion(launch.env, VersionStream::StandardError);
     if (ExceptionPending(launch)) DescribeAndLeave(launch);
-    if (versionRequested) {
-        launch.exitStatus = 0;
+    if (launch.command.versionRequested) {
+        launch.exitStatus = kExitSuccess;
         LeaveLaunch(launch);
     }
     std::fprintf(stderr, "\n");
 }
 
-// Step 18: the main class, named on the command line or by the JAR's manifest.
+// Neither class nor JAR given: the usage text, status 1.
+void RequireClassOrJar(Launch& launch) {
+    if (launch.command.jarFile != nullptr || launch.mainClassName != nullptr) return;
+    PrintUsageText(launch.programName, launch.knownVms);
+    LeaveLaunch(launch);
+}
+
+// The trace listing: creation time, main class and the application's arguments.
+void PrintLaunchListing(const Launch& launch, int64_t creationStart) {
+    PrintTimingLine("%ld micro seconds to InitializeJVM\n", creationStart);
+    std::printf("Main-Class is '%s'\n", launch.mainClassName != nullptr ? launch.mainClassName : "");
+    std::printf("Apps' argc is %d\n", launch.arguments.count);
+    for (int i = 0; i < launch.arguments.count; i++) {
+        std::printf("    argv[%2d] = '%s'\n", i, launch.arguments.vector[i]);
+    }
+}
+
+// The main class, named on the command line or by the JAR's manifest.
 void ResolveMainClass(Launch& launch) {
-    launch.exitStatus = 1;
+    launch.exitStatus = kExitFailure;
+    const char* jarFile = launch.command.jarFile;
     jstring className;
-    if (launch.jarFile != nullptr) {
-        className = ReadJarMainClass(launch.env, launch.jarFile);
+    if (jarFile != nullptr) {
+        className = ReadJarMainClass(launch.env, jarFile);
         if (ExceptionPending(launch)) DescribeAndLeave(launch);
-        if (className == nullptr) {
-            FailWith(launch, "Failed to load Main-Class manifest attribute from\n%s", launch.jarFile);
-        }
+        if (className == nullptr) FailWith(launch, "Failed to load Main-Class manifest attribute from\n%s", jarFile);
     } else {
         className = MakeJavaString(launch.env, launch.mainClassName);
         if (className == nullptr) FailWith(launch, "Failed to load Main Class: %s", launch.mainClassName);
@@ -180,7 +268,7 @@ void ResolveMainClass(Launch& launch) {
     launch.env->functions->ReleaseStringUTFChars(launch.env, className, launch.mainClassName);
 }
 
-// Step 19: a static main(String[]).
+// A static main(String[]).
 void FindMainMethod(Launch& launch) {
     launch.mainMethod = launch.env->functions->GetStaticMethodID(launch.env, launch.mainClass, "main",
                                                                  "([Ljava/lang/String;)V");
@@ -190,7 +278,7 @@ void FindMainMethod(Launch& launch) {
     LeaveLaunch(launch);
 }
 
-// Step 20: main must be public; only the public bit is tested.
+// main must be public; only the public bit is tested.
 void RequirePublicMain(Launch& launch) {
     JNIEnv* env = launch.env;
     jobject method = env->functions->ToReflectedMethod(env, launch.mainClass, launch.mainMethod, JNI_TRUE);
@@ -205,11 +293,11 @@ void RequirePublicMain(Launch& launch) {
     }
 }
 
-// Steps 21 to 24: the arguments, the call of main, and the detach.
+// The arguments, the call of main, and the detach of the main thread.
 [[noreturn]] void RunMain(Launch& launch) {
-    jobjectArray mainArgs = MakeJavaStringArray(launch.env, launch.argumentVector, launch.argumentCount);
+    jobjectArray mainArgs = MakeJavaStringArray(launch.env, launch.arguments.vector, launch.arguments.count);
     if (mainArgs == nullptr) DescribeAndLeave(launch);
-    ReleaseDescriptorRows();
+    ReleaseDescriptorRows(&launch.descriptorRows);
     std::fflush(stdout);
     launch.env->functions->CallStaticVoidMethod(launch.env, launch.mainClass, launch.mainMethod, mainArgs);
     if (ExceptionPending(launch)) DescribeAndLeave(launch);
@@ -217,7 +305,7 @@ void RequirePublicMain(Launch& launch) {
         launch.failureMessage = "Could not detach main thread.";
         LeaveLaunch(launch);
     }
-    launch.exitStatus = 0;
+    launch.exitStatus = kExitSuccess;
     LeaveLaunch(launch);
 }
 
@@ -225,46 +313,28 @@ void RequirePublicMain(Launch& launch) {
 
 void RunLaunchSequence(int argumentCount, char** argumentVector) {
     Launch launch;
-    launch.argumentCount = argumentCount;
-    launch.argumentVector = const_cast<ArgumentVector>(argumentVector);
+    launch.arguments = {argumentCount, const_cast<ArgumentVector>(argumentVector)};
     // A program may be started with no arguments at all, not even its own
     // name; every step relies on argv[0], so it is then the empty text.
     static const char* nameless[] = {"", nullptr};
-    if (argumentCount < 1) {
-        launch.argumentCount = 1;
-        launch.argumentVector = nameless;
-    }
+    if (argumentCount < 1) launch.arguments = {1, nameless};
 
     SwitchTraceOn();
-    BuildJarsPath(launch.argumentVector[0]);
+    ReadLauncherPath(launch);
     ApplyPackaging(launch);
     ExpandArgumentsOfFiles(launch, argumentCount < 1 ? 0 : argumentCount - 1);
-    PrepareRuntime(&launch.argumentCount, &launch.argumentVector, launch.jreHome, launch.vmLibraryPath,
-                   &launch.vmType);
+    PrepareRuntime(launch);
     BindVm(launch);
     TakeProgramName(launch);
-    SetDefaultClassPath();
-    if (!ParseLauncherOptions(&launch.argumentCount, &launch.argumentVector, &launch.jarFile,
-                              &launch.mainClassName, &launch.exitStatus)) {
-        std::exit(launch.exitStatus);
-    }
-    if (launch.jarFile != nullptr) SetClassPathOption(launch.jarFile);
-    SetCommandProperty(launch.mainClassName, launch.jarFile, launch.argumentCount, launch.argumentVector);
+    SetDefaultClassPath(launch);
+    ParseCommandLine(launch);
 
-    int64_t creationStart = 0;
-    if (traceEnabled) creationStart = ReadTimer();
-    if (!InitializeJVM(&launch.vm, &launch.env, &launch.entryPoints)) {
-        ReportMessage("Could not create the Java virtual machine.", true);
-        std::exit(1);
-    }
-
+    int64_t creationStart = processTraceEnabled ? ReadTimer() : 0;
+    CreateVm(launch);
     HandleVersionRequests(launch);
-    if (launch.jarFile == nullptr && launch.mainClassName == nullptr) {
-        PrintUsageText();
-        LeaveLaunch(launch);
-    }
-    ReleaseKnownVmTable();
-    if (traceEnabled) PrintLaunchListing(launch, creationStart);
+    RequireClassOrJar(launch);
+    ReleaseKnownVmTable(&launch.knownVms);
+    if (processTraceEnabled) PrintLaunchListing(launch, creationStart);
     ResolveMainClass(launch);
     FindMainMethod(launch);
     RequirePublicMain(launch);

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "launcher/diagnostics.h"
+#include "base/diagnostics.h"
 #include "options/argument_list.h"
 #include "options/argument_text.h"
 #include "options/long_options.h"
@@ -154,7 +154,7 @@ Expansion NewExpansion() {
 
 // The arguments of JDK_JAVA_OPTIONS, split and expanded; false after the error message.
 bool ReadEnvironmentOptions(const char* value, ArgumentList* arguments) {
-    if (traceEnabled) std::printf("Picked up %s: %s\n", kEnvironmentName, value);
+    if (processTraceEnabled) std::printf("Picked up %s: %s\n", kEnvironmentName, value);
     ArgumentList split = EmptyArgumentList();
     if (!SplitArgumentText(value, std::strlen(value), &split)) {
         ReportFormattedMessage("Error: %s has a quote that is not closed", kEnvironmentName, true);

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "launcher/launcher_state.h"
+#include "base/launch_types.h"
 
 /// Expands the argument vector (argv[0] first, then the packaging's rows,
 /// then the command line's own `commandLineCount` arguments) in place:

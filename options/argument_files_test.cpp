@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/diagnostics.h"
+#include "base/diagnostics.h"
 #include "options/options_test_support.h"
 
 namespace {
@@ -229,11 +229,11 @@ TEST_F(ArgumentFilesTest, EnvironmentOptionsWithAnOpenQuoteAreRefused) {
 }
 
 TEST_F(ArgumentFilesTest, TracePrintsWhatWasPickedUp) {
-    traceEnabled = true;
+    processTraceEnabled = true;
     testing::internal::CaptureStdout();
     bool expanded = Expand({}, {"Main"}, "-Dk=v  -Dq");
     std::string out = testing::internal::GetCapturedStdout();
-    traceEnabled = false;
+    processTraceEnabled = false;
     ASSERT_TRUE(expanded);
     EXPECT_EQ(out, "Picked up JDK_JAVA_OPTIONS: -Dk=v  -Dq\n");
     testing::internal::CaptureStdout();

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "launcher/diagnostics.h"
+#include "base/diagnostics.h"
 
 // Makes room for one more text and the terminating null: 8 entries at first,
 // then twice as many.

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "launcher/launcher_state.h"
+#include "base/launch_types.h"
 
 /// The texts in the order appended; the list owns its array, not the texts.
 struct ArgumentList {

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "launcher/diagnostics.h"
+#include "base/diagnostics.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "launcher/bounded_text.h"
-#include "launcher/diagnostics.h"
+#include "base/bounded_text.h"
+#include "base/diagnostics.h"
 #include "options/argument_list.h"
 #include "platform/platform.h"
 

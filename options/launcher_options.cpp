@@ -1,31 +1,24 @@
 #include "options/launcher_options.h"
 
-#include <cstdio>
 #include <cstring>
 
-#include "help/help_texts.h"
-#include "launcher/bounded_text.h"
-#include "launcher/diagnostics.h"
+#include "base/bounded_text.h"
+#include "base/diagnostics.h"
+#include "base/texts.h"
 #include "options/class_path_wildcards.h"
-#include "options/vm_option_list.h"
 
-// The version that -fullversion reports.
-static const char kFullVersion[] = "1.4";
-
-// Where the parse stands: the arguments not yet taken and the -jar flag.
+// Where the parse stands: the arguments not yet taken, the -jar flag, what
+// has been read so far, and where the VM options go.
 struct ParseState {
     int count;
     ArgumentVector vector;
     bool jarMode;
-    int* exitStatus;
+    ParsedCommandLine* parsed;
+    VmOptionList* vmOptions;
 };
 
 // What one option does to the parse.
 enum class OptionEffect { GoOn, EndLaunch, EndOptions };
-
-static bool StartsWith(const char* text, const char* prefix) {
-    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
-}
 
 // A new text of `extra` bytes more than the option, holding `format` filled with `value`.
 static const char* ComposeOptionText(const char* option, size_t extra, const char* format, const char* value) {
@@ -75,91 +68,83 @@ static bool IsRetiredOption(const char* option) {
 // path; its wildcard entries stand for the JARs of their directories.
 static OptionEffect TakeClassPath(const char* option, ParseState* state) {
     if (state->count <= 0) {
-        ReportFormattedMessage("%s requires class path specification", option, true);
-        PrintUsageText();
+        state->parsed->request = LauncherRequest::MissingClassPath;
+        state->parsed->classPathOption = option;
         return OptionEffect::EndLaunch;
     }
-    SetClassPathOption(ExpandClassPathWildcards(state->vector[0]));
+    SetClassPathOption(state->vmOptions, ExpandClassPathWildcards(state->vector[0]));
     state->vector++;
     state->count--;
     return OptionEffect::GoOn;
 }
 
-// The help and version options, which end the launch; false for any other.
-static bool TakeHelpOption(const char* option, int* exitStatus) {
+// The help and version options, which end the launch: the request they make,
+// or Launch for any other option.
+static LauncherRequest HelpRequestOf(const char* option) {
     if (std::strcmp(option, "-help") == 0 || std::strcmp(option, "-h") == 0 || std::strcmp(option, "-?") == 0) {
-        PrintUsageText();
-        *exitStatus = 0;
-    } else if (std::strcmp(option, "-X") == 0) {
-        *exitStatus = PrintExtendedOptionHelp();
-    } else if (std::strcmp(option, "-jpifhelp") == 0) {
-        PrintDescriptorHelp();
-        *exitStatus = 0;
-    } else if (std::strcmp(option, "-exejarhelp") == 0) {
-        PrintAppendedJarHelp();
-        *exitStatus = 0;
-    } else if (std::strcmp(option, "-fullversion") == 0) {
-        std::fprintf(stderr, "%s full version \"%s\"\n", programName, kFullVersion);
-        *exitStatus = 0;
-    } else {
-        return false;
+        return LauncherRequest::Usage;
     }
-    return true;
+    if (std::strcmp(option, "-X") == 0) return LauncherRequest::ExtendedHelp;
+    if (std::strcmp(option, "-jpifhelp") == 0) return LauncherRequest::DescriptorHelp;
+    if (std::strcmp(option, "-exejarhelp") == 0) return LauncherRequest::AppendedJarHelp;
+    if (std::strcmp(option, "-fullversion") == 0) return LauncherRequest::FullVersion;
+    return LauncherRequest::Launch;
 }
 
 // The options that reach the VM: translated, dropped with a warning, or as written.
-static void TakeVmOption(const char* option) {
+static void TakeVmOption(const char* option, VmOptionList* vmOptions) {
     const char* translated = FixedTranslation(option);
     if (translated == nullptr) translated = ComposedTranslation(option);
     if (translated != nullptr) {
-        AppendVmOption(translated, nullptr);
+        AppendVmOption(vmOptions, translated, nullptr);
     } else if (IsRetiredOption(option)) {
-        std::fprintf(stderr, "Warning: %s option is no longer supported.\n", option);
+        WriteWarningText("Warning: %s option is no longer supported.\n", option);
     } else if (!IsIgnoredPlatformOption(option)) {
-        AppendVmOption(option, nullptr);
+        AppendVmOption(vmOptions, option, nullptr);
     }
 }
 
 // Acts on one option, already taken from the arguments; the tests run in a
 // fixed order, and the first that matches decides.
 static OptionEffect TakeOption(const char* option, ParseState* state) {
-    if (std::strcmp(option, "-classpath") == 0 || std::strcmp(option, "-cp") == 0) {
-        return TakeClassPath(option, state);
-    }
+    if (TakesClassPathOperand(option)) return TakeClassPath(option, state);
     if (std::strcmp(option, "-jar") == 0) {
         state->jarMode = true;
     } else if (std::strcmp(option, "-version") == 0) {
-        versionRequested = true;
+        state->parsed->versionRequested = true;
         return OptionEffect::EndOptions;
     } else if (std::strcmp(option, "-showversion") == 0) {
-        showVersionRequested = true;
-    } else if (TakeHelpOption(option, state->exitStatus)) {
+        state->parsed->showVersionRequested = true;
+    } else if (LauncherRequest request = HelpRequestOf(option); request != LauncherRequest::Launch) {
+        state->parsed->request = request;
         return OptionEffect::EndLaunch;
     } else {
-        TakeVmOption(option);
+        TakeVmOption(option, state->vmOptions);
     }
     return OptionEffect::GoOn;
 }
 
-bool ParseLauncherOptions(int* argumentCount, ArgumentVector* argumentVector, const char** jarFile,
-                          const char** mainClassName, int* exitStatus) {
-    *exitStatus = 1;
-    ParseState state = {*argumentCount, *argumentVector, false, exitStatus};
+ParsedCommandLine ParseLauncherOptions(Arguments arguments, VmOptionList* vmOptions) {
+    ParsedCommandLine parsed;
+    parsed.applicationArguments = arguments;
+    ParseState state = {arguments.count, arguments.vector, false, &parsed, vmOptions};
     while (state.count > 0 && state.vector[0] != nullptr && state.vector[0][0] == '-') {
         const char* option = state.vector[0];
         state.vector++;
         state.count--;
         OptionEffect effect = TakeOption(option, &state);
-        if (effect == OptionEffect::EndLaunch) return false;
-        if (effect == OptionEffect::EndOptions) return true;
+        if (effect != OptionEffect::GoOn) return parsed;
     }
-    // The options are over. With nothing left, the caller's vector stays as it was.
-    if (state.count <= 0) return true;
-    *jarFile = state.jarMode ? state.vector[0] : nullptr;
-    *mainClassName = state.jarMode ? nullptr : state.vector[0];
-    *argumentVector = state.vector + 1;
-    *argumentCount = state.count - 1;
-    return true;
+    // The options are over. With nothing left, the arguments stay as they were given.
+    if (state.count <= 0) return parsed;
+    parsed.jarFile = state.jarMode ? state.vector[0] : nullptr;
+    parsed.mainClassName = state.jarMode ? nullptr : state.vector[0];
+    parsed.applicationArguments = {state.count - 1, state.vector + 1};
+    return parsed;
+}
+
+bool TakesClassPathOperand(const char* option) {
+    return std::strcmp(option, "-classpath") == 0 || std::strcmp(option, "-cp") == 0;
 }
 
 bool IsIgnoredPlatformOption(const char*) { return false; }

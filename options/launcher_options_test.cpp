@@ -5,89 +5,58 @@
 #include <string>
 #include <vector>
 
-#include "help/help_texts.h"
-#include "launcher/launcher_state.h"
 #include "options/options_test_support.h"
 
-using options_test::LoadTable;
 using options_test::VmOptionStrings;
 
 namespace {
 
-// Where the parse ends: the outcome and what it leaves behind.
-enum class Ends { GoOn, Stop };
-enum class Output { None, Usage, DescriptorHelp, AppendedJarHelp };
+// What the parse asks for, and what it leaves behind.
+using Request = LauncherRequest;
 
 struct ParseCase {
     std::vector<const char*> arguments;
     std::vector<std::string> vmOptions;  // appended, in order
-    Ends ends;
+    Request request;
     const char* mainClass;  // null: none
     const char* jar;        // null: none
     std::vector<std::string> remaining;  // the application's arguments (when a class or JAR is named)
-    int exitStatus;
     bool version;
     bool showVersion;
-    Output output;        // on the standard output stream
-    std::string errors;   // on the standard error stream
+    std::string errors;   // on the standard error stream: only warnings, the parser prints nothing else
+    const char* classPathOption = nullptr;  // for MissingClassPath
 };
 
-// The standard output of one help routine, for comparing whole texts.
-std::string CapturedOutputOf(void (*print)()) {
-    testing::internal::CaptureStdout();
-    print();
-    return testing::internal::GetCapturedStdout();
-}
-
-std::string ExpectedOutput(Output output) {
-    switch (output) {
-        case Output::Usage: return CapturedOutputOf(PrintUsageText);
-        case Output::DescriptorHelp: return CapturedOutputOf(PrintDescriptorHelp);
-        case Output::AppendedJarHelp: return CapturedOutputOf(PrintAppendedJarHelp);
-        default: return "";
-    }
-}
-
-class LauncherOptionsTest : public testing::TestWithParam<ParseCase> {
-protected:
-    void SetUp() override {
-        options_test::ResetOptionsState();
-        LoadTable("-fast KNOWN\n-quick ALIASED_TO -fast\n");
-        programName = "myapp";
-        versionRequested = false;
-        showVersionRequested = false;
-    }
-    void TearDown() override { options_test::ResetOptionsState(); }
-};
+class LauncherOptionsTest : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(LauncherOptionsTest, Parses) {
     const ParseCase& c = GetParam();
     std::vector<const char*> vector = c.arguments;
     vector.push_back(nullptr);
-    int count = static_cast<int>(c.arguments.size());
-    ArgumentVector argumentVector = vector.data();
-    const char* jarFile = nullptr;
-    const char* mainClassName = nullptr;
-    int exitStatus = -7;
-    std::string expectedOutput = ExpectedOutput(c.output);
+    Arguments given = {static_cast<int>(c.arguments.size()), vector.data()};
+    VmOptionList vmOptions;
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    bool goOn = ParseLauncherOptions(&count, &argumentVector, &jarFile, &mainClassName, &exitStatus);
+    ParsedCommandLine parsed = ParseLauncherOptions(given, &vmOptions);
     std::string errors = testing::internal::GetCapturedStderr();
     std::string output = testing::internal::GetCapturedStdout();
 
-    EXPECT_EQ(goOn, c.ends == Ends::GoOn);
-    EXPECT_EQ(VmOptionStrings(), c.vmOptions);
-    EXPECT_EQ(exitStatus, c.exitStatus);
-    EXPECT_EQ(versionRequested, c.version);
-    EXPECT_EQ(showVersionRequested, c.showVersion);
-    EXPECT_EQ(output, expectedOutput);
+    EXPECT_EQ(parsed.request, c.request);
+    EXPECT_EQ(VmOptionStrings(vmOptions), c.vmOptions);
+    EXPECT_EQ(parsed.versionRequested, c.version);
+    EXPECT_EQ(parsed.showVersionRequested, c.showVersion);
+    EXPECT_EQ(output, "") << "the parser prints no help: the launch sequence answers the request";
     EXPECT_EQ(errors, c.errors);
-    EXPECT_EQ(mainClassName == nullptr ? "(none)" : std::string(mainClassName),
-              c.mainClass == nullptr ? "(none)" : std::string(c.mainClass));
-    EXPECT_EQ(jarFile == nullptr ? "(none)" : std::string(jarFile), c.jar == nullptr ? "(none)" : std::string(c.jar));
+    EXPECT_STREQ(parsed.classPathOption, c.classPathOption);
+    EXPECT_STREQ(parsed.mainClassName, c.mainClass);
+    EXPECT_STREQ(parsed.jarFile, c.jar);
+    ReleaseVmOptionList(&vmOptions);
+    const char* mainClassName = parsed.mainClassName;
+    const char* jarFile = parsed.jarFile;
+    int count = parsed.applicationArguments.count;
+    ArgumentVector argumentVector = parsed.applicationArguments.vector;
     if (c.mainClass == nullptr && c.jar == nullptr) {
-        // Nothing named: the caller's vector is left as it came in.
+        // Nothing named: the arguments are left as they came in.
         EXPECT_EQ(count, static_cast<int>(c.arguments.size()));
         EXPECT_EQ(argumentVector, vector.data());
         return;
@@ -105,31 +74,33 @@ const std::string kRetired = " option is no longer supported.\n";
 // Shorthands for the usual endings.
 ParseCase Class(std::vector<const char*> arguments, std::vector<std::string> vmOptions, const char* mainClass,
                 std::vector<std::string> remaining = {}, std::string errors = "") {
-    return {arguments, vmOptions, Ends::GoOn, mainClass, nullptr, remaining, 1, false, false, Output::None, errors};
+    return {arguments, vmOptions, Request::Launch, mainClass, nullptr, remaining, false, false, errors};
 }
 
-ParseCase Stop(std::vector<const char*> arguments, int exitStatus, Output output, std::string errors = "",
-               std::vector<std::string> vmOptions = {}) {
-    return {arguments, vmOptions, Ends::Stop, nullptr, nullptr, {}, exitStatus, false, false, output, errors};
+ParseCase Stop(std::vector<const char*> arguments, Request request, std::vector<std::string> vmOptions = {}) {
+    return {arguments, vmOptions, request, nullptr, nullptr, {}, false, false, ""};
+}
+
+ParseCase MissingPath(std::vector<const char*> arguments, const char* option, std::vector<std::string> vmOptions = {}) {
+    return {arguments, vmOptions, Request::MissingClassPath, nullptr, nullptr, {}, false, false, "", option};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, LauncherOptionsTest,
     testing::Values(
         Class({"-verbosegc", "-ms16m", "app.Main", "x", "y"}, {"-verbose:gc", "-Xms16m"}, "app.Main", {"x", "y"}),
-        ParseCase{{"-jar", "-showversion", "app.jar", "a"}, {}, Ends::GoOn, nullptr, "app.jar", {"a"}, 1, false, true,
-                  Output::None, ""},
+        ParseCase{{"-jar", "-showversion", "app.jar", "a"}, {}, Request::Launch, nullptr, "app.jar", {"a"}, false, true, ""},
         Class({"-Dk=v", "-Xmx64m", "Main"}, {"-Dk=v", "-Xmx64m"}, "Main"),
         Class({"-cp", "lib", "Main"}, {"-Djava.class.path=lib"}, "Main"),
         Class({"-prof:out.txt", "Main"}, {"-Xrunhprof:cpu=old,file=out.txt"}, "Main"),
         Class({"-prof", "Main"}, {"-Xrunhprof:cpu=old,file=java.prof"}, "Main"),
         Class({"-cs", "Main"}, {}, "Main", {}, "Warning: -cs" + kRetired),
         Class({"app.Main", "-verbosegc"}, {}, "app.Main", {"-verbosegc"}),
-        ParseCase{{"-version", "app.Main"}, {}, Ends::GoOn, nullptr, nullptr, {}, 1, true, false, Output::None, ""},
-        Stop({"-help", "app.Main"}, 0, Output::Usage),
-        Stop({"-cp"}, 1, Output::Usage, "-cp requires class path specification\n"),
+        ParseCase{{"-version", "app.Main"}, {}, Request::Launch, nullptr, nullptr, {}, true, false, ""},
+        Stop({"-help", "app.Main"}, Request::Usage),
+        MissingPath({"-cp"}, "-cp"),
         Class({}, {}, nullptr),
-        ParseCase{{"-jar"}, {}, Ends::GoOn, nullptr, nullptr, {}, 1, false, false, Output::None, ""}));
+        ParseCase{{"-jar"}, {}, Request::Launch, nullptr, nullptr, {}, false, false, ""}));
 
 INSTANTIATE_TEST_SUITE_P(
     Translations, LauncherOptionsTest,
@@ -152,24 +123,21 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Edges, LauncherOptionsTest,
     testing::Values(
-        ParseCase{{"-jar", "-Dx=1", "-cp", "c", "app.jar", "-jar", "b"}, {"-Dx=1", "-Djava.class.path=c"}, Ends::GoOn,
-                  nullptr, "app.jar", {"-jar", "b"}, 1, false, false, Output::None, ""},
-        ParseCase{{"-Dx", "-jar", "-Dy"}, {"-Dx", "-Dy"}, Ends::GoOn, nullptr, nullptr, {}, 1, false, false,
-                  Output::None, ""},
+        ParseCase{{"-jar", "-Dx=1", "-cp", "c", "app.jar", "-jar", "b"}, {"-Dx=1", "-Djava.class.path=c"},
+                  Request::Launch, nullptr, "app.jar", {"-jar", "b"}, false, false, ""},
+        ParseCase{{"-Dx", "-jar", "-Dy"}, {"-Dx", "-Dy"}, Request::Launch, nullptr, nullptr, {}, false, false, ""},
         Class({"-cp", "-weird", "-classpath", "b", "Main", "-cp"}, {"-Djava.class.path=-weird", "-Djava.class.path=b"},
               "Main", {"-cp"}),
-        ParseCase{{"-Dbefore", "-version", "-Dafter", "-help", "Main"}, {"-Dbefore"}, Ends::GoOn, nullptr, nullptr,
-                  {}, 1, true, false, Output::None, ""},
-        ParseCase{{"-showversion", "-version"}, {}, Ends::GoOn, nullptr, nullptr, {}, 1, true, true, Output::None,
-                  ""},
-        Stop({"-Da", "-classpath"}, 1, Output::Usage, "-classpath requires class path specification\n", {"-Da"}),
-        Stop({"-h"}, 0, Output::Usage),
-        Stop({"-?", "-cp"}, 0, Output::Usage),
-        Stop({"-jpifhelp", "-exejarhelp"}, 0, Output::DescriptorHelp),
-        Stop({"-exejarhelp", "-help"}, 0, Output::AppendedJarHelp),
-        // No VM library is loaded in this test, so there is no directory to look in.
-        Stop({"-X", "-help"}, 1, Output::None, "Can't open Xusage.txt\n"),
-        Stop({"-Dk", "-fullversion", "Main"}, 0, Output::None, "myapp full version \"1.4\"\n", {"-Dk"}),
+        ParseCase{{"-Dbefore", "-version", "-Dafter", "-help", "Main"}, {"-Dbefore"}, Request::Launch, nullptr,
+                  nullptr, {}, true, false, ""},
+        ParseCase{{"-showversion", "-version"}, {}, Request::Launch, nullptr, nullptr, {}, true, true, ""},
+        MissingPath({"-Da", "-classpath"}, "-classpath", {"-Da"}),
+        Stop({"-h"}, Request::Usage),
+        Stop({"-?", "-cp"}, Request::Usage),
+        Stop({"-jpifhelp", "-exejarhelp"}, Request::DescriptorHelp),
+        Stop({"-exejarhelp", "-help"}, Request::AppendedJarHelp),
+        Stop({"-X", "-help"}, Request::ExtendedHelp),
+        Stop({"-Dk", "-fullversion", "Main"}, Request::FullVersion, {"-Dk"}),
         Class({"-cp", "", "Main"}, {"-Djava.class.path="}, "Main"),
         Class({"", "Main"}, {}, "", {"Main"})));
 

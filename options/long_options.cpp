@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "launcher/bounded_text.h"
-#include "launcher/diagnostics.h"
+#include "base/bounded_text.h"
+#include "base/diagnostics.h"
 #include "options/argument_list.h"
 
 const char kClassPathOption[] = "--class-path";

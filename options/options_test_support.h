@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "options/known_vm_table.h"
+#include "runtime/known_vm_table.h"
 #include "options/vm_option_list.h"
 #include "platform/platform.h"
+#include "runtime/runtime_layout.h"
 
 namespace options_test {
 
@@ -32,30 +33,24 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& cont
 
 /// The path of jvm.cfg below the architecture directory of `home`.
 inline std::filesystem::path ArchJvmCfg(const std::filesystem::path& home) {
-    return home / "lib" / TargetArch() / "jvm.cfg";
+    return home / "lib" / kTargetArch / "jvm.cfg";
 }
 
-/// The option strings in the VM option list, in order.
-inline std::vector<std::string> VmOptionStrings() {
+/// The option strings in a VM option list, in order.
+inline std::vector<std::string> VmOptionStrings(const VmOptionList& list) {
     std::vector<std::string> strings;
-    for (int i = 0; i < VmOptionList.count; i++) strings.push_back(VmOptionList.options[i].optionString);
+    for (int i = 0; i < list.count; i++) strings.push_back(list.options[i].optionString);
     return strings;
 }
 
-/// Empties the known-VM table and the VM option list.
-inline void ResetOptionsState() {
-    ReleaseKnownVmTable();
-    ResetVmOptionList();
-}
-
-/// A JRE home in a temporary directory whose jvm.cfg holds `content`, read
-/// into the known-VM table; returns the home.
-inline std::filesystem::path LoadTable(const std::string& content) {
+/// The known-VM table of a JRE home in a temporary directory whose jvm.cfg
+/// holds `content`.
+inline KnownVmTable LoadTable(const std::string& content) {
     std::filesystem::path home = MakeTempDirectory();
     WriteFile(ArchJvmCfg(home), content);
-    ReleaseKnownVmTable();
-    LoadKnownVmTable(home.string().c_str());
-    return home;
+    KnownVmTable table;
+    EXPECT_FALSE(LoadKnownVmTable(home.string().c_str(), &table).failed);
+    return table;
 }
 
 }  // namespace options_test

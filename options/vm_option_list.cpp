@@ -3,46 +3,44 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "launcher/bounded_text.h"
-#include "launcher/diagnostics.h"
-
-VmOptionArray VmOptionList = {nullptr, 0, 0};
+#include "base/bounded_text.h"
+#include "base/diagnostics.h"
 
 static const char kCommandPropertyPrefix[] = "-Dsun.java.command=";
 
 // Makes room for one more record: 4 records at first, then twice as many,
 // the records in use moved over in order.
-static void GrowVmOptionList() {
-    int newCapacity = VmOptionList.options == nullptr ? 4 : VmOptionList.capacity * 2;
+static void GrowVmOptionList(VmOptionList* list) {
+    int newCapacity = list->options == nullptr ? 4 : list->capacity * 2;
     JavaVMOption* grown =
         static_cast<JavaVMOption*>(AllocOrDie(sizeof(JavaVMOption) * static_cast<size_t>(newCapacity)));
-    if (VmOptionList.options != nullptr) {
-        std::memcpy(grown, VmOptionList.options, sizeof(JavaVMOption) * static_cast<size_t>(VmOptionList.count));
-        std::free(VmOptionList.options);
+    if (list->options != nullptr) {
+        std::memcpy(grown, list->options, sizeof(JavaVMOption) * static_cast<size_t>(list->count));
+        std::free(list->options);
     }
-    VmOptionList.options = grown;
-    VmOptionList.capacity = newCapacity;
+    list->options = grown;
+    list->capacity = newCapacity;
 }
 
-void AppendVmOption(const char* optionString, void* extraInfo) {
-    if (VmOptionList.count >= VmOptionList.capacity) GrowVmOptionList();
-    JavaVMOption& record = VmOptionList.options[VmOptionList.count];
+void AppendVmOption(VmOptionList* list, const char* optionString, void* extraInfo) {
+    if (list->count >= list->capacity) GrowVmOptionList(list);
+    JavaVMOption& record = list->options[list->count];
     // JNI declares the text writable; the VM only reads it.
     record.optionString = const_cast<char*>(optionString);
     record.extraInfo = extraInfo;
-    VmOptionList.count++;
+    list->count++;
 }
 
-void SetClassPathOption(const char* classPath) {
+void SetClassPathOption(VmOptionList* list, const char* classPath) {
     size_t size = std::strlen(classPath) + 40;
     char* text = static_cast<char*>(AllocOrDie(size));
     TextBuffer option(text, size);
     option.assign("-Djava.class.path=");
     option.append(classPath);
-    AppendVmOption(text, nullptr);
+    AppendVmOption(list, text, nullptr);
 }
 
-void SetCommandProperty(const char* mainClassName, const char* jarFile, int argumentCount,
+void SetCommandProperty(VmOptionList* list, const char* mainClassName, const char* jarFile, int argumentCount,
                         const char* const* arguments) {
     const char* subject = mainClassName != nullptr ? mainClassName : jarFile;
     if (subject == nullptr) return;
@@ -58,10 +56,10 @@ void SetCommandProperty(const char* mainClassName, const char* jarFile, int argu
         command.append(" ");
         command.append(arguments[i]);
     }
-    AppendVmOption(text, nullptr);
+    AppendVmOption(list, text, nullptr);
 }
 
-void ResetVmOptionList() {
-    std::free(VmOptionList.options);
-    VmOptionList = {nullptr, 0, 0};
+void ReleaseVmOptionList(VmOptionList* list) {
+    std::free(list->options);
+    *list = VmOptionList();
 }

@@ -4,25 +4,22 @@
 #include <jni.h>
 
 /// The records in the order appended; the list owns the array, not the texts.
-struct VmOptionArray {
-    JavaVMOption* options;
-    int count;
-    int capacity;
+struct VmOptionList {
+    JavaVMOption* options = nullptr;
+    int count = 0;
+    int capacity = 0;
 };
 
-extern VmOptionArray VmOptionList;
-
 /// Appends one record; the array grows 4, 8, 16 ... records.
-void AppendVmOption(const char* optionString, void* extraInfo);
+void AppendVmOption(VmOptionList* list, const char* optionString, void* extraInfo);
 
 /// Appends "-Djava.class.path=" followed by `classPath`, unchanged.
-void SetClassPathOption(const char* classPath);
+void SetClassPathOption(VmOptionList* list, const char* classPath);
 
 /// Appends "-Dsun.java.command=" with the class (or else the JAR) and each
 /// argument after a blank; nothing when both are null.
-void SetCommandProperty(const char* mainClassName, const char* jarFile, int argumentCount,
+void SetCommandProperty(VmOptionList* list, const char* mainClassName, const char* jarFile, int argumentCount,
                         const char* const* arguments);
 
-/// Empties the list and releases its array (for tests; the launch releases
-/// only the array, in InitializeJVM).
-void ResetVmOptionList();
+/// Releases the array; the list is then empty. The texts stay.
+void ReleaseVmOptionList(VmOptionList* list);

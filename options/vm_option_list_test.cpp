@@ -11,47 +11,47 @@ using options_test::VmOptionStrings;
 
 class VmOptionListTest : public testing::Test {
 protected:
-    void SetUp() override { ResetVmOptionList(); }
-    void TearDown() override { ResetVmOptionList(); }
+    void TearDown() override { ReleaseVmOptionList(&list); }
+    VmOptionList list;
 };
 
 TEST_F(VmOptionListTest, StartsEmptyAndGrowsFourEightSixteen) {
-    EXPECT_EQ(VmOptionList.options, nullptr);
-    EXPECT_EQ(VmOptionList.capacity, 0);
+    EXPECT_EQ(list.options, nullptr);
+    EXPECT_EQ(list.capacity, 0);
     static const char* const kTexts[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"};
     // Capacity after each append: the first growth is on the fifth, the next on the ninth.
     const int expectedCapacity[] = {4, 4, 4, 4, 8, 8, 8, 8, 16, 16};
     for (int i = 0; i < 10; i++) {
-        AppendVmOption(kTexts[i], nullptr);
-        EXPECT_EQ(VmOptionList.count, i + 1);
-        EXPECT_EQ(VmOptionList.capacity, expectedCapacity[i]) << "after append " << i + 1;
+        AppendVmOption(&list, kTexts[i], nullptr);
+        EXPECT_EQ(list.count, i + 1);
+        EXPECT_EQ(list.capacity, expectedCapacity[i]) << "after append " << i + 1;
     }
     for (int i = 0; i < 10; i++) {
-        EXPECT_EQ(VmOptionList.options[i].optionString, kTexts[i]) << "records keep the texts themselves";
-        EXPECT_EQ(VmOptionList.options[i].extraInfo, nullptr);
+        EXPECT_EQ(list.options[i].optionString, kTexts[i]) << "records keep the texts themselves";
+        EXPECT_EQ(list.options[i].extraInfo, nullptr);
     }
 }
 
 TEST_F(VmOptionListTest, KeepsExtraInformation) {
     int marker = 0;
-    AppendVmOption("-Dx", &marker);
-    ASSERT_EQ(VmOptionList.count, 1);
-    EXPECT_EQ(VmOptionList.options[0].extraInfo, &marker);
+    AppendVmOption(&list, "-Dx", &marker);
+    ASSERT_EQ(list.count, 1);
+    EXPECT_EQ(list.options[0].extraInfo, &marker);
 }
 
 TEST_F(VmOptionListTest, ClassPathOptionsAppendInOrder) {
-    SetClassPathOption("lib/a.jar:lib/b.jar");
-    SetClassPathOption("");
-    SetClassPathOption("dir with blanks;\"quoted\"");
-    EXPECT_EQ(VmOptionStrings(), (std::vector<std::string>{"-Djava.class.path=lib/a.jar:lib/b.jar",
+    SetClassPathOption(&list, "lib/a.jar:lib/b.jar");
+    SetClassPathOption(&list, "");
+    SetClassPathOption(&list, "dir with blanks;\"quoted\"");
+    EXPECT_EQ(VmOptionStrings(list), (std::vector<std::string>{"-Djava.class.path=lib/a.jar:lib/b.jar",
                                                            "-Djava.class.path=",
                                                            "-Djava.class.path=dir with blanks;\"quoted\""}));
 }
 
 TEST_F(VmOptionListTest, ClassPathLongerThanAnyFixedBuffer) {
     std::string longPath(5000, 'p');
-    SetClassPathOption(longPath.c_str());
-    EXPECT_EQ(VmOptionStrings(), std::vector<std::string>{"-Djava.class.path=" + longPath});
+    SetClassPathOption(&list, longPath.c_str());
+    EXPECT_EQ(VmOptionStrings(list), std::vector<std::string>{"-Djava.class.path=" + longPath});
 }
 
 struct CommandCase {
@@ -65,8 +65,8 @@ class CommandPropertyTest : public VmOptionListTest, public testing::WithParamIn
 
 TEST_P(CommandPropertyTest, ComposesTheRecord) {
     const CommandCase& c = GetParam();
-    SetCommandProperty(c.mainClassName, c.jarFile, static_cast<int>(c.arguments.size()), c.arguments.data());
-    EXPECT_EQ(VmOptionStrings(), c.expected);
+    SetCommandProperty(&list, c.mainClassName, c.jarFile, static_cast<int>(c.arguments.size()), c.arguments.data());
+    EXPECT_EQ(VmOptionStrings(list), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -81,11 +81,11 @@ INSTANTIATE_TEST_SUITE_P(
                     CommandCase{"", nullptr, {}, {"-Dsun.java.command="}}));
 
 TEST_F(VmOptionListTest, CommandPropertyComesAfterEarlierRecords) {
-    SetClassPathOption(".");
-    AppendVmOption("-Xmx64m", nullptr);
+    SetClassPathOption(&list, ".");
+    AppendVmOption(&list, "-Xmx64m", nullptr);
     const char* arguments[] = {"one", "two"};
-    SetCommandProperty("Main", nullptr, 2, arguments);
-    EXPECT_EQ(VmOptionStrings(),
+    SetCommandProperty(&list, "Main", nullptr, 2, arguments);
+    EXPECT_EQ(VmOptionStrings(list),
               (std::vector<std::string>{"-Djava.class.path=.", "-Xmx64m", "-Dsun.java.command=Main one two"}));
 }
 
@@ -98,17 +98,17 @@ TEST_F(VmOptionListTest, ManyLongArgumentsFitTheCommandRecord) {
     }
     std::vector<const char*> arguments;
     for (const std::string& word : words) arguments.push_back(word.c_str());
-    SetCommandProperty("Main", nullptr, static_cast<int>(arguments.size()), arguments.data());
-    EXPECT_EQ(VmOptionStrings(), std::vector<std::string>{expected});
+    SetCommandProperty(&list, "Main", nullptr, static_cast<int>(arguments.size()), arguments.data());
+    EXPECT_EQ(VmOptionStrings(list), std::vector<std::string>{expected});
 }
 
-TEST_F(VmOptionListTest, ResetEmptiesTheList) {
-    AppendVmOption("a", nullptr);
-    ResetVmOptionList();
-    EXPECT_EQ(VmOptionList.count, 0);
-    EXPECT_EQ(VmOptionList.capacity, 0);
-    EXPECT_EQ(VmOptionList.options, nullptr);
-    AppendVmOption("b", nullptr);
-    EXPECT_EQ(VmOptionList.capacity, 4);
-    EXPECT_EQ(VmOptionStrings(), std::vector<std::string>{"b"});
+TEST_F(VmOptionListTest, ReleaseEmptiesTheList) {
+    AppendVmOption(&list, "a", nullptr);
+    ReleaseVmOptionList(&list);
+    EXPECT_EQ(list.count, 0);
+    EXPECT_EQ(list.capacity, 0);
+    EXPECT_EQ(list.options, nullptr);
+    AppendVmOption(&list, "b", nullptr);
+    EXPECT_EQ(list.capacity, 4);
+    EXPECT_EQ(VmOptionStrings(list), std::vector<std::string>{"b"});
 }

@@ -1,22 +1,14 @@
 #include "options/vm_type_selection.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "launcher/diagnostics.h"
-#include "options/known_vm_table.h"
-
-// The VM type that a table name stands for: the name without its leading
-// '-' (an empty name stands for the empty type).
-static const char* TypeOfName(const char* name) { return name[0] != '\0' ? name + 1 : name; }
+#include "base/diagnostics.h"
+#include "base/texts.h"
+#include "options/launcher_options.h"
 
 // The type of entry 0, the default VM, whatever its kind.
-static const char* DefaultVmType() { return TypeOfName(KnownVmTable.entries[0].name); }
-
-static bool StartsWith(const char* text, const char* prefix) {
-    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
-}
+static const char* DefaultVmType(const KnownVmTable& table) { return VmTypeOfName(table.entries[0].name); }
 
 // What the scan of the arguments found: the candidate type and the table
 // entry it came from (-1 when it came from JDK_ALTERNATE_VM or -XXaltjvm=).
@@ -30,12 +22,12 @@ struct VmChoice {
 // changes nothing: the choice stays what the options before it made (or the
 // environment, or the default), and a later option still overrides it, just
 // as if the ignored option had never been written.
-static bool TakeVmOption(const char* option, VmChoice* choice) {
-    int found = FindKnownVm(option);
+static bool TakeVmOption(const KnownVmTable& table, const char* option, VmChoice* choice) {
+    int found = FindKnownVm(table, option);
     if (found >= 0) {
-        if (KnownVmTable.entries[found].kind != VmKind::Ignore) {
+        if (table.entries[found].kind != VmKind::Ignore) {
             choice->selected = found;
-            choice->candidate = TypeOfName(KnownVmTable.entries[found].name);
+            choice->candidate = VmTypeOfName(table.entries[found].name);
         }
         return true;
     }
@@ -49,9 +41,9 @@ static bool TakeVmOption(const char* option, VmChoice* choice) {
 
 // Copies the vector without the VM-selecting options. The scan stops at the
 // first argument that is not an option; a class path operand is never looked at.
-static void ScanArguments(int* argumentCount, ArgumentVector* argumentVector, VmChoice* choice) {
-    int oldCount = *argumentCount;
-    ArgumentVector oldVector = *argumentVector;
+static void ScanArguments(const KnownVmTable& table, Arguments* arguments, VmChoice* choice) {
+    int oldCount = arguments->count;
+    ArgumentVector oldVector = arguments->vector;
     ArgumentVector newVector =
         static_cast<ArgumentVector>(AllocOrDie(sizeof(const char*) * static_cast<size_t>(oldCount + 1)));
     int newCount = 0;
@@ -59,7 +51,7 @@ static void ScanArguments(int* argumentCount, ArgumentVector* argumentVector, Vm
     int i = 1;
     while (i < oldCount) {
         const char* argument = oldVector[i++];
-        if (std::strcmp(argument, "-classpath") == 0 || std::strcmp(argument, "-cp") == 0) {
+        if (TakesClassPathOperand(argument)) {
             newVector[newCount++] = argument;
             if (i < oldCount) newVector[newCount++] = oldVector[i++];
             continue;
@@ -69,11 +61,10 @@ static void ScanArguments(int* argumentCount, ArgumentVector* argumentVector, Vm
             while (i < oldCount) newVector[newCount++] = oldVector[i++];
             break;
         }
-        if (!TakeVmOption(argument, choice)) newVector[newCount++] = argument;
+        if (!TakeVmOption(table, argument, choice)) newVector[newCount++] = argument;
     }
     newVector[newCount] = nullptr;
-    *argumentCount = newCount;
-    *argumentVector = newVector;
+    *arguments = {newCount, newVector};
 }
 
 // Follows the aliases from the selected entry. A chain that comes back on
@@ -81,53 +72,64 @@ static void ScanArguments(int* argumentCount, ArgumentVector* argumentVector, Vm
 // steps have been taken than the table has entries, some entry has been
 // passed twice, and the alias in hand is reported as one that cannot be
 // resolved, with the same message and status.
-static void FollowAliases(VmChoice* choice) {
+static StepOutcome FollowAliases(const KnownVmTable& table, VmChoice* choice) {
     int steps = 0;
-    while (KnownVmTable.entries[choice->selected].kind == VmKind::AliasedTo) {
-        const char* alias = KnownVmTable.entries[choice->selected].alias;
-        int found = FindKnownVm(alias);
-        if (found < 0 || ++steps > KnownVmTable.count) {
-            ReportFormattedMessage("Error: Unable to resolve VM alias %s", alias, true);
-            std::exit(1);
+    while (table.entries[choice->selected].kind == VmKind::AliasedTo) {
+        const char* alias = table.entries[choice->selected].alias;
+        int found = FindKnownVm(table, alias);
+        if (found < 0 || ++steps > table.count) {
+            return EndWith(kExitFailure, FormatNewText("Error: Unable to resolve VM alias %s", alias));
         }
         choice->selected = found;
-        choice->candidate = TypeOfName(KnownVmTable.entries[found].name);
+        choice->candidate = VmTypeOfName(table.entries[found].name);
     }
+    return Proceed();
 }
 
-// The type that a selected entry gives, after its aliases.
-static const char* ResolveSelectedEntry(VmChoice* choice, const char* environmentType) {
-    FollowAliases(choice);
-    switch (KnownVmTable.entries[choice->selected].kind) {
-        case VmKind::Warn: {
-            const char* defaultType = DefaultVmType();
-            std::fprintf(stderr, "Warning: %s VM not supported; %s VM will be used\n", choice->candidate,
-                         defaultType);
-            return defaultType;
-        }
+// The type that a selected entry gives, after its aliases, into *vmType.
+static StepOutcome ResolveSelectedEntry(const KnownVmTable& table, VmChoice* choice, const char* environmentType,
+                                        const char** vmType) {
+    StepOutcome followed = FollowAliases(table, choice);
+    if (followed.failed) return followed;
+    switch (table.entries[choice->selected].kind) {
+        case VmKind::Warn:
+            *vmType = DefaultVmType(table);
+            WriteWarningText("Warning: %s VM not supported; %s VM will be used\n", choice->candidate, *vmType);
+            return Proceed();
         case VmKind::Error:
-            ReportFormattedMessage("Error: %s VM not supported", choice->candidate, true);
-            std::exit(1);
+            return EndWith(kExitFailure, FormatNewText("Error: %s VM not supported", choice->candidate));
         case VmKind::Ignore:
             // Reached through an alias: as if no VM had been chosen at all.
-            return environmentType != nullptr ? environmentType : DefaultVmType();
+            *vmType = environmentType != nullptr ? environmentType : DefaultVmType(table);
+            return Proceed();
         default:
-            return choice->candidate;
+            *vmType = choice->candidate;
+            return Proceed();
     }
 }
 
 // The type chosen, pointing into the table, the arguments or the environment.
-static const char* ChooseVmType(int* argumentCount, ArgumentVector* argumentVector) {
+static StepOutcome ChooseVmType(const KnownVmTable& table, Arguments* arguments, const char** vmType) {
     const char* environmentType = std::getenv("JDK_ALTERNATE_VM");
     VmChoice choice = {environmentType, -1};
-    ScanArguments(argumentCount, argumentVector, &choice);
-    if (choice.candidate == nullptr) return DefaultVmType();
-    if (choice.selected < 0) return choice.candidate;
-    return ResolveSelectedEntry(&choice, environmentType);
+    ScanArguments(table, arguments, &choice);
+    if (choice.candidate == nullptr) {
+        *vmType = DefaultVmType(table);
+        return Proceed();
+    }
+    if (choice.selected < 0) {
+        *vmType = choice.candidate;
+        return Proceed();
+    }
+    return ResolveSelectedEntry(table, &choice, environmentType, vmType);
 }
 
-const char* SelectVmType(int* argumentCount, ArgumentVector* argumentVector) {
+StepOutcome SelectVmType(const KnownVmTable& table, Arguments* arguments, const char** vmType) {
+    const char* chosen = nullptr;
+    StepOutcome outcome = ChooseVmType(table, arguments, &chosen);
+    if (outcome.failed) return outcome;
     // A copy, so that the type outlives the table, which is released before
     // the launch ends.
-    return FormatNewText("%s", ChooseVmType(argumentCount, argumentVector));
+    *vmType = CopyText(chosen);
+    return Proceed();
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "options/known_vm_table.h"
+#include "runtime/known_vm_table.h"
 #include "options/options_test_support.h"
 
 using options_test::LoadTable;
@@ -30,21 +30,34 @@ struct SelectionCase {
     std::string errors;
 };
 
-// Runs SelectVmType on "prog" followed by `arguments`; returns the vector
-// afterwards without the program path, after checking its shape.
-std::vector<std::string> Select(const std::vector<const char*>& arguments, std::string* vmType) {
+// Runs SelectVmType with `table` on "prog" followed by `arguments`; returns
+// the vector afterwards without the program path, after checking its shape.
+// A selection that ends the launch leaves *vmType empty and its outcome in
+// *ended.
+std::vector<std::string> Select(const KnownVmTable& table, const std::vector<const char*>& arguments,
+                                std::string* vmType, StepOutcome* ended = nullptr) {
     std::vector<const char*> vector = {"prog"};
     vector.insert(vector.end(), arguments.begin(), arguments.end());
     vector.push_back(nullptr);
-    int count = static_cast<int>(vector.size()) - 1;
-    ArgumentVector argumentVector = vector.data();
-    *vmType = SelectVmType(&count, &argumentVector);
-    EXPECT_NE(argumentVector, vector.data()) << "a new vector is made";
-    EXPECT_STREQ(argumentVector[0], "prog");
-    EXPECT_EQ(argumentVector[count], nullptr);
+    Arguments given = {static_cast<int>(vector.size()) - 1, vector.data()};
+    const char* chosen = nullptr;
+    StepOutcome outcome = SelectVmType(table, &given, &chosen);
+    if (ended != nullptr) *ended = outcome;
+    EXPECT_EQ(outcome.failed, ended != nullptr) << (outcome.message != nullptr ? outcome.message : "");
+    *vmType = chosen != nullptr ? chosen : "";
+    EXPECT_NE(given.vector, vector.data()) << "a new vector is made";
+    EXPECT_STREQ(given.vector[0], "prog");
+    EXPECT_EQ(given.vector[given.count], nullptr);
     std::vector<std::string> remaining;
-    for (int i = 1; i < count; i++) remaining.push_back(argumentVector[i]);
+    for (int i = 1; i < given.count; i++) remaining.push_back(given.vector[i]);
     return remaining;
+}
+
+// The outcome of a selection that ends the launch: status 1 and its message.
+void ExpectEnded(const StepOutcome& outcome, const char* message) {
+    EXPECT_TRUE(outcome.failed);
+    EXPECT_EQ(outcome.status, kExitFailure);
+    EXPECT_STREQ(outcome.message, message);
 }
 
 void SetAlternateVm(const char* value) {
@@ -60,25 +73,33 @@ protected:
     void SetUp() override { unsetenv("JDK_ALTERNATE_VM"); }
     void TearDown() override {
         unsetenv("JDK_ALTERNATE_VM");
-        ReleaseKnownVmTable();
+        ReleaseKnownVmTable(&table_);
     }
+    /// Loads `content` as the table of this test.
+    const KnownVmTable& Load(const char* content) {
+        ReleaseKnownVmTable(&table_);
+        table_ = LoadTable(content);
+        return table_;
+    }
+
+private:
+    KnownVmTable table_;
 };
 
 class SelectionTableTest : public VmTypeSelectionTest, public testing::WithParamInterface<SelectionCase> {};
 
-// Loads `table` and checks one case against it.
-void CheckSelection(const char* table, const SelectionCase& c) {
-    LoadTable(table);
+// Checks one case against `table`.
+void CheckSelection(const KnownVmTable& table, const SelectionCase& c) {
     SetAlternateVm(c.alternateVm);
     std::string vmType;
     testing::internal::CaptureStderr();
-    std::vector<std::string> remaining = Select(c.arguments, &vmType);
+    std::vector<std::string> remaining = Select(table, c.arguments, &vmType);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.errors);
     EXPECT_EQ(remaining, c.remaining);
     EXPECT_EQ(vmType, c.vmType);
 }
 
-TEST_P(SelectionTableTest, SelectsAndRemoves) { CheckSelection(kExampleTable, GetParam()); }
+TEST_P(SelectionTableTest, SelectsAndRemoves) { CheckSelection(Load(kExampleTable), GetParam()); }
 
 // The example table with an IGNORE entry and an alias that leads to it.
 const char kIgnoreTable[] =
@@ -90,7 +111,7 @@ const char kIgnoreTable[] =
 
 class IgnoredSelectionTest : public VmTypeSelectionTest, public testing::WithParamInterface<SelectionCase> {};
 
-TEST_P(IgnoredSelectionTest, SelectsAndRemoves) { CheckSelection(kIgnoreTable, GetParam()); }
+TEST_P(IgnoredSelectionTest, SelectsAndRemoves) { CheckSelection(Load(kIgnoreTable), GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, SelectionTableTest,
@@ -128,39 +149,36 @@ INSTANTIATE_TEST_SUITE_P(
                       "Warning: old VM not supported; fast VM will be used\n"}));
 
 TEST_F(VmTypeSelectionTest, WarningNamesTheTypeReachedThroughAliases) {
-    LoadTable("-main KNOWN\n-legacy ALIASED_TO -older\n-older WARN\n");
+    const KnownVmTable& table = Load("-main KNOWN\n-legacy ALIASED_TO -older\n-older WARN\n");
     std::string vmType;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(Select({"-legacy", "Main"}, &vmType), std::vector<std::string>{"Main"});
+    EXPECT_EQ(Select(table, {"-legacy", "Main"}, &vmType), std::vector<std::string>{"Main"});
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Warning: older VM not supported; main VM will be used\n");
     EXPECT_EQ(vmType, "main");
 }
 
 TEST_F(VmTypeSelectionTest, DefaultIsEntryZeroWhateverItsKind) {
-    LoadTable("-first ALIASED_TO -second\n-second KNOWN\n");
     std::string vmType;
-    Select({"Main"}, &vmType);
+    Select(Load("-first ALIASED_TO -second\n-second KNOWN\n"), {"Main"}, &vmType);
     EXPECT_EQ(vmType, "first") << "no alias is followed for the default";
-    LoadTable("-refused ERROR\n-second KNOWN\n");
-    Select({}, &vmType);
+    Select(Load("-refused ERROR\n-second KNOWN\n"), {}, &vmType);
     EXPECT_EQ(vmType, "refused");
 }
 
 TEST_F(VmTypeSelectionTest, LongerAliasChainsAreFollowed) {
-    LoadTable("-base KNOWN\n-a ALIASED_TO -b\n-b ALIASED_TO -c\n-c ALIASED_TO -d\n-d KNOWN\n");
     std::string vmType;
-    Select({"-a"}, &vmType);
+    Select(Load("-base KNOWN\n-a ALIASED_TO -b\n-b ALIASED_TO -c\n-c ALIASED_TO -d\n-d KNOWN\n"), {"-a"}, &vmType);
     EXPECT_EQ(vmType, "d");
 }
 
 TEST_F(VmTypeSelectionTest, ResultOutlivesTheTable) {
-    LoadTable("-base KNOWN\n-other KNOWN\n");
+    KnownVmTable table = LoadTable("-base KNOWN\n-other KNOWN\n");
     std::vector<const char*> vector = {"prog", "-other", nullptr};
-    int count = 2;
-    ArgumentVector argumentVector = vector.data();
-    const char* vmType = SelectVmType(&count, &argumentVector);
-    ReleaseKnownVmTable();
-    LoadTable("-replaced KNOWN\n");
+    Arguments given = {2, vector.data()};
+    const char* vmType = nullptr;
+    EXPECT_FALSE(SelectVmType(table, &given, &vmType).failed);
+    ReleaseKnownVmTable(&table);
+    Load("-replaced KNOWN\n");
     EXPECT_STREQ(vmType, "other");
 }
 
@@ -181,41 +199,47 @@ INSTANTIATE_TEST_SUITE_P(
                     SelectionCase{{"-toclient", "Main"}, "other", {"Main"}, "other", ""}));
 
 TEST_F(VmTypeSelectionTest, IgnoredEntryIsNotAChoice) {
-    LoadTable("-fast KNOWN\n-client IGNORE\n");
+    const KnownVmTable& table = Load("-fast KNOWN\n-client IGNORE\n");
     std::string vmType;
-    EXPECT_EQ(Select({"-client", "-client", "app.Main", "-client"}, &vmType),
+    EXPECT_EQ(Select(table, {"-client", "-client", "app.Main", "-client"}, &vmType),
               (std::vector<std::string>{"app.Main", "-client"}));
     EXPECT_EQ(vmType, "fast");
 }
 
 TEST_F(VmTypeSelectionTest, IgnoredEntryAsDefaultIsStillTheDefault) {
-    LoadTable("-client IGNORE\n-server KNOWN\n");
     std::string vmType;
-    Select({"-client", "Main"}, &vmType);
+    Select(Load("-client IGNORE\n-server KNOWN\n"), {"-client", "Main"}, &vmType);
     EXPECT_EQ(vmType, "client");
 }
 
-using VmTypeSelectionDeathTest = VmTypeSelectionTest;
+// A type marked ERROR, or an alias that leads nowhere, ends the launch with
+// status 1 and one message; the selection writes nothing itself.
+struct EndingCase {
+    const char* table;
+    std::vector<const char*> arguments;
+    const char* message;
+};
 
-TEST_F(VmTypeSelectionDeathTest, ErrorKindEndsTheProcess) {
-    LoadTable(kExampleTable);
+class EndingSelectionTest : public VmTypeSelectionTest, public testing::WithParamInterface<EndingCase> {};
+
+TEST_P(EndingSelectionTest, EndsTheLaunchWithItsMessage) {
+    const EndingCase& c = GetParam();
+    const KnownVmTable& table = Load(c.table);
     std::string vmType;
-    EXPECT_EXIT(Select({"-tiny", "app.Main"}, &vmType), testing::ExitedWithCode(1),
-                "^Error: tiny VM not supported\n$");
+    StepOutcome outcome = Proceed();
+    testing::internal::CaptureStderr();
+    Select(table, c.arguments, &vmType, &outcome);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ExpectEnded(outcome, c.message);
 }
 
-TEST_F(VmTypeSelectionDeathTest, ErrorKindReachedThroughAnAlias) {
-    LoadTable("-fast KNOWN\n-gone ALIASED_TO -tiny\n-tiny ERROR\n");
-    std::string vmType;
-    EXPECT_EXIT(Select({"-gone"}, &vmType), testing::ExitedWithCode(1), "^Error: tiny VM not supported\n$");
-}
-
-TEST_F(VmTypeSelectionDeathTest, UnresolvableAliasEndsTheProcess) {
-    LoadTable("-fast KNOWN\n-lost ALIASED_TO -nowhere\n");
-    std::string vmType;
-    EXPECT_EXIT(Select({"-lost", "Main"}, &vmType), testing::ExitedWithCode(1),
-                "^Error: Unable to resolve VM alias -nowhere\n$");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Errors, EndingSelectionTest,
+    testing::Values(EndingCase{kExampleTable, {"-tiny", "app.Main"}, "Error: tiny VM not supported"},
+                    EndingCase{"-fast KNOWN\n-gone ALIASED_TO -tiny\n-tiny ERROR\n", {"-gone"},
+                               "Error: tiny VM not supported"},
+                    EndingCase{"-fast KNOWN\n-lost ALIASED_TO -nowhere\n", {"-lost", "Main"},
+                               "Error: Unable to resolve VM alias -nowhere"}));
 
 // Aliases that lead back to an entry already passed end like an alias that
 // cannot be resolved, once more steps have been taken than the table has
@@ -226,25 +250,27 @@ struct CycleCase {
     const char* message;
 };
 
-class AliasCycleTest : public VmTypeSelectionDeathTest, public testing::WithParamInterface<CycleCase> {};
+class AliasCycleTest : public VmTypeSelectionTest, public testing::WithParamInterface<CycleCase> {};
 
 TEST_P(AliasCycleTest, EndsAsAnUnresolvableAlias) {
     const CycleCase& c = GetParam();
-    LoadTable(c.table);
+    const KnownVmTable& table = Load(c.table);
     std::string vmType;
-    EXPECT_EXIT(Select({c.option, "Main"}, &vmType), testing::ExitedWithCode(1), c.message);
+    StepOutcome outcome = Proceed();
+    Select(table, {c.option, "Main"}, &vmType, &outcome);
+    ExpectEnded(outcome, c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cycles, AliasCycleTest,
     testing::Values(
         // Two entries naming each other: steps to -b, -a, then the third step passes the count of 3.
-        CycleCase{"-fast KNOWN\n-a ALIASED_TO -b\n-b ALIASED_TO -a\n", "-a", "^Error: Unable to resolve VM alias -a\n$"},
-        CycleCase{"-fast KNOWN\n-a ALIASED_TO -b\n-b ALIASED_TO -a\n", "-b", "^Error: Unable to resolve VM alias -b\n$"},
+        CycleCase{"-fast KNOWN\n-a ALIASED_TO -b\n-b ALIASED_TO -a\n", "-a", "Error: Unable to resolve VM alias -a"},
+        CycleCase{"-fast KNOWN\n-a ALIASED_TO -b\n-b ALIASED_TO -a\n", "-b", "Error: Unable to resolve VM alias -b"},
         // An entry naming itself, in a table of one: the second step is one too many.
-        CycleCase{"-self ALIASED_TO -self\n", "-self", "^Error: Unable to resolve VM alias -self\n$"},
+        CycleCase{"-self ALIASED_TO -self\n", "-self", "Error: Unable to resolve VM alias -self"},
         // A chain that enters a loop further on.
         CycleCase{"-fast KNOWN\n-x ALIASED_TO -y\n-y ALIASED_TO -z\n-z ALIASED_TO -y\n", "-J-x",
-                  "^Error: Unable to resolve VM alias -y\n$"}));
+                  "Error: Unable to resolve VM alias -y"}));
 
 }  // namespace

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "launcher/diagnostics.h"
+#include "base/diagnostics.h"
+#include "base/texts.h"
 #include "packaging/jar_discovery.h"
 #include "platform/platform.h"
-
-DescriptorRowTable DescriptorRows = {};
+#include "platform/trace_timer.h"
 
 namespace {
 
@@ -21,15 +21,6 @@ constexpr const char* kJarsPathRow = "$JARS_PATH$";
 const char* FileNameOf(const char* path) {
     const char* separator = std::strrchr(path, kDirSeparator);
     return separator != nullptr ? separator + 1 : path;
-}
-
-// A heap copy of a row, owned by DescriptorRows; ends the process with
-// status 1 when memory is exhausted, like every other allocation.
-char* CopyRow(const char* row) {
-    size_t size = std::strlen(row) + 1;
-    char* copy = static_cast<char*>(AllocOrDie(size));
-    TextBuffer(copy, size).assign(row);
-    return copy;
 }
 
 // Removes the one line feed that ends a read, if it has one.
@@ -49,30 +40,29 @@ FILE* OpenDescriptor(const char* executablePath, TextBuffer name) {
     return nullptr;
 }
 
-// Reads rows into DescriptorRows until end of file, a read error or the
-// read after the 100th row, which draws the warning and ends the reading.
-int ReadRows(FILE* file, const char* name) {
+// Reads rows into the table until end of file, a read error or the read
+// after the 100th row, which draws the warning and ends the reading. Rows
+// are heap copies; an allocation that fails ends the process with status 1.
+void ReadRows(FILE* file, const char* name, DescriptorRowTable* table) {
     FixedText<260> line;
-    int count = 0;
     while (ReadTextLine(line, file)) {
         if (line.text()[0] == '#') continue;
-        if (count == kMaxDescriptorRows) {
-            std::fprintf(stderr, "Warning: can't read more than %d entries from\n`%s'\n",
-                         kMaxDescriptorRows, name);
+        if (table->count == kMaxDescriptorRows) {
+            WriteWarningText("Warning: can't read more than %d entries from\n`%s'\n", kMaxDescriptorRows, name);
             break;
         }
         DropLineFeed(line);
-        if (traceEnabled) std::printf("java.cfg[%d] = ->%s<-\n", count, line.text());
-        DescriptorRows.rows[count] = CopyRow(line.text());
-        DescriptorRows.count = ++count;
+        if (processTraceEnabled) std::printf("java.cfg[%d] = ->%s<-\n", table->count, line.text());
+        table->rows[table->count++] = CopyText(line.text());
     }
-    return count;
 }
 
-// What a row stands for in the argument vector.
-const char* ExpandRow(const char* row, const char* jarsPathText) {
+// What a row stands for in the argument vector. The JAR list is made the
+// first time a "$JARS_PATH$" row needs it, and shared by every later one.
+const char* ExpandRow(const char* row, const char* programPath, const char** jarsPath) {
     if (std::strcmp(row, kJarsPathRow) != 0) return row;
-    return jarsPathText != nullptr ? jarsPathText : JarsPathText();
+    if (*jarsPath == nullptr) *jarsPath = ListJarsBeside(programPath);
+    return *jarsPath;
 }
 
 }  // namespace
@@ -92,31 +82,24 @@ bool DescriptorName(const char* executablePath, bool dropLastCharacter, TextBuff
     return name.append(kDescriptorExtension);
 }
 
-int ReadDescriptorFor(const char* executablePath) {
-    int64_t startTicks = traceEnabled ? ReadTimer() : 0;
-    DescriptorRows.count = 0;
+DescriptorRowTable ReadAppDescriptor(const char* launcherPath) {
+    DescriptorRowTable table;
+    if (launcherPath == nullptr) return table;
+    int64_t startTicks = processTraceEnabled ? ReadTimer() : 0;
     FixedText<260> name;
-    FILE* file = OpenDescriptor(executablePath, name);
-    if (file == nullptr) return 0;
-    int count = ReadRows(file, name.text());
+    FILE* file = OpenDescriptor(launcherPath, name);
+    if (file == nullptr) return table;
+    ReadRows(file, name.text(), &table);
     std::fclose(file);
-    if (traceEnabled) PrintTimingLine("%ld micro seconds to parse java.cfg\n", startTicks);
-    return count;
+    if (processTraceEnabled) PrintTimingLine("%ld micro seconds to parse java.cfg\n", startTicks);
+    return table;
 }
 
-int ReadAppDescriptor() {
-    // An executable path that cannot be had, or whose descriptor name would
-    // not fit in 259 characters, means no descriptor, as a missing file does.
-    PathText executablePath;
-    if (!GetExecutablePath(executablePath)) return 0;
-    return ReadDescriptorFor(executablePath.text());
-}
-
-void SpliceDescriptorRows(int rowCount, int* argumentCount, ArgumentVector* argumentVector,
-                          const char* jarsPathText) {
-    jreDesignator = rowCount > 0 ? DescriptorRows.rows[0] : nullptr;
-    int count = *argumentCount;
-    ArgumentVector arguments = *argumentVector;
+PackagedCommand SpliceDescriptorRows(const DescriptorRowTable& rows, Arguments commandLine) {
+    int rowCount = rows.count;
+    const char* jreDesignator = rowCount > 0 ? rows.rows[0] : nullptr;
+    int count = commandLine.count;
+    ArgumentVector arguments = commandLine.vector;
     int given = count > 1 ? count - 1 : 0;
     int leading = rowCount > 1 ? rowCount - 1 : 0;
 
@@ -124,20 +107,18 @@ void SpliceDescriptorRows(int rowCount, int* argumentCount, ArgumentVector* argu
     ArgumentVector rewritten =
         static_cast<ArgumentVector>(AllocOrDie(sizeof(const char*) * (2 + leading + given)));
     int at = 0;
-    rewritten[at++] = count > 0 ? arguments[0] : "";
-    for (int row = 1; row <= leading; ++row) {
-        rewritten[at++] = ExpandRow(DescriptorRows.rows[row], jarsPathText);
-    }
+    const char* programPath = count > 0 ? arguments[0] : "";
+    rewritten[at++] = programPath;
+    const char* jarsPath = nullptr;
+    for (int row = 1; row <= leading; ++row) rewritten[at++] = ExpandRow(rows.rows[row], programPath, &jarsPath);
     for (int index = 1; index < count; ++index) rewritten[at++] = arguments[index];
     rewritten[at] = nullptr;
-
-    *argumentCount = at;
-    *argumentVector = rewritten;
+    return {{at, rewritten}, jreDesignator};
 }
 
-void ReleaseDescriptorRows() {
-    for (int row = 0; row < DescriptorRows.count; ++row) {
-        std::free(DescriptorRows.rows[row]);
-        DescriptorRows.rows[row] = nullptr;
+void ReleaseDescriptorRows(DescriptorRowTable* rows) {
+    for (int row = 0; row < rows->count; ++row) {
+        std::free(rows->rows[row]);
+        rows->rows[row] = nullptr;
     }
 }

@@ -13,7 +13,7 @@
 
 #include <unistd.h>
 
-#include "launcher/diagnostics.h"
+#include "base/diagnostics.h"
 #include "packaging/jar_discovery.h"
 #include "platform/platform.h"
 
@@ -27,21 +27,21 @@ std::string Native(std::string path) {
     return path;
 }
 
-std::vector<std::string> StoredRows() {
-    std::vector<std::string> rows;
-    for (int row = 0; row < DescriptorRows.count; ++row) rows.push_back(DescriptorRows.rows[row]);
-    return rows;
-}
-
 // Every test starts with an empty table, trace output off, and leaves the
 // table released.
 class DescriptorTest : public ::testing::Test {
 protected:
     fs::path dir;
+    DescriptorRowTable table;
+
+    std::vector<std::string> StoredRows() const {
+        std::vector<std::string> rows;
+        for (int row = 0; row < table.count; ++row) rows.push_back(table.rows[row]);
+        return rows;
+    }
 
     void SetUp() override {
-        traceEnabled = false;
-        DescriptorRows.count = 0;
+        processTraceEnabled = false;
         dir = fs::temp_directory_path() /
               ("jlaunch-vuze-" + std::to_string(getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -49,9 +49,8 @@ protected:
         fs::create_directories(dir);
     }
     void TearDown() override {
-        ReleaseDescriptorRows();
-        DescriptorRows.count = 0;
-        traceEnabled = false;
+        ReleaseDescriptorRows(&table);
+        processTraceEnabled = false;
         fs::remove_all(dir);
     }
 
@@ -66,14 +65,15 @@ protected:
     // Reads the descriptor of `exeName` (which need not exist) with trace
     // output as asked; returns the count and fills what was printed.
     int Read(const std::string& exeName, bool trace, std::string* out, std::string* err) {
-        traceEnabled = trace;
+        processTraceEnabled = trace;
         ::testing::internal::CaptureStdout();
         ::testing::internal::CaptureStderr();
-        int count = ReadDescriptorFor(Exe(exeName).c_str());
+        ReleaseDescriptorRows(&table);
+        table = ReadAppDescriptor(Exe(exeName).c_str());
         *out = ::testing::internal::GetCapturedStdout();
         *err = ::testing::internal::GetCapturedStderr();
-        traceEnabled = false;
-        return count;
+        processTraceEnabled = false;
+        return table.count;
     }
     int ReadQuietly(const std::string& exeName) {
         std::string out, err;
@@ -139,14 +139,6 @@ TEST(DescriptorName, RefusesANameBeyond259Characters) {
 // Splicing the rows into the argument vector
 // ---------------------------------------------------------------------------
 
-void StoreRows(const std::vector<std::string>& rows) {
-    for (size_t row = 0; row < rows.size(); ++row) {
-        DescriptorRows.rows[row] = static_cast<char*>(std::malloc(rows[row].size() + 1));
-        std::memcpy(DescriptorRows.rows[row], rows[row].c_str(), rows[row].size() + 1);
-    }
-    DescriptorRows.count = static_cast<int>(rows.size());
-}
-
 struct SpliceCase {
     std::vector<std::string> rows;
     std::vector<const char*> commandLine;
@@ -154,27 +146,36 @@ struct SpliceCase {
     const char* designator;
 };
 
-const char* const kJars = "C:\\apps\\patch.jar;C:\\apps\\a.jar";
+// The JAR list of a launcher started as "myapp.exe": argv[0] holds no
+// separator, so the whole of it is taken as the directory.
+const std::string kJars = std::string("myapp.exe") + kDirSeparator + "patch.jar";
 
 class SpliceTest : public DescriptorTest {
 protected:
-    // Runs the splice; checks the terminator and returns the new vector.
-    std::vector<std::string> Splice(const std::vector<std::string>& rows,
-                                    std::vector<const char*> commandLine, const char* jars,
+    // Stores `rows` as the table's, runs the splice, checks the terminator
+    // and returns the new vector.
+    std::vector<std::string> Splice(const std::vector<std::string>& rows, std::vector<const char*> commandLine,
                                     ArgumentVector* result = nullptr) {
-        StoreRows(rows);
+        ReleaseDescriptorRows(&table);
+        table.count = static_cast<int>(rows.size());
+        for (size_t row = 0; row < rows.size(); ++row) {
+            table.rows[row] = static_cast<char*>(std::malloc(rows[row].size() + 1));
+            std::memcpy(table.rows[row], rows[row].c_str(), rows[row].size() + 1);
+        }
         int count = static_cast<int>(commandLine.size());
         commandLine.push_back(nullptr);
         saved = commandLine;
-        ArgumentVector arguments = saved.data();
-        SpliceDescriptorRows(static_cast<int>(rows.size()), &count, &arguments, jars);
-        EXPECT_EQ(arguments[count], nullptr);
+        PackagedCommand packaged = SpliceDescriptorRows(table, {count, saved.data()});
+        designator = packaged.jreDesignator;
+        ArgumentVector arguments = packaged.arguments.vector;
+        EXPECT_EQ(arguments[packaged.arguments.count], nullptr);
         if (result != nullptr) *result = arguments;
         std::vector<std::string> texts;
-        for (int index = 0; index < count; ++index) texts.push_back(arguments[index]);
+        for (int index = 0; index < packaged.arguments.count; ++index) texts.push_back(arguments[index]);
         return texts;
     }
     std::vector<const char*> saved;
+    const char* designator = nullptr;
 };
 
 TEST_F(SpliceTest, PutsRowsTwoOnwardBetweenArgvZeroAndTheCommandLine) {
@@ -196,30 +197,24 @@ TEST_F(SpliceTest, PutsRowsTwoOnwardBetweenArgvZeroAndTheCommandLine) {
     };
     for (const SpliceCase& c : cases) {
         ArgumentVector result = nullptr;
-        EXPECT_EQ(Splice(c.rows, c.commandLine, kJars, &result), c.expected) << c.rows[0];
-        EXPECT_STREQ(jreDesignator, c.designator);
-        EXPECT_EQ(jreDesignator, DescriptorRows.rows[0]) << "borrowed from the row table";
+        EXPECT_EQ(Splice(c.rows, c.commandLine, &result), c.expected) << c.rows[0];
+        EXPECT_STREQ(designator, c.designator);
+        EXPECT_EQ(designator, table.rows[0]) << "borrowed from the row table";
         EXPECT_EQ(result[0], saved[0]) << "argv[0] unchanged";
-        ReleaseDescriptorRows();
     }
 }
 
-TEST_F(SpliceTest, JarsPathRowBecomesTheListTextItself) {
-    ArgumentVector result = nullptr;
-    Splice({"1.3", "-cp", "$JARS_PATH$"}, {"myapp"}, kJars, &result);
-    EXPECT_EQ(result[2], kJars);
-}
-
-TEST_F(SpliceTest, NoListGivenBuildsItFromTheRecordedProgramPath) {
+// The list is made from the directory of argv[0], once: every
+// "$JARS_PATH$" row stands for the same text.
+TEST_F(SpliceTest, JarsPathRowsShareOneListOfTheProgramsDirectory) {
     std::string programPath = (dir / "myapp").string();
     Write("a.jar", "");
-    BuildJarsPath(programPath.c_str());
-    std::vector<std::string> result = Splice({"1.3", "-cp", "$JARS_PATH$", "-cp", "$JARS_PATH$"},
-                                             {programPath.c_str()}, nullptr);
+    ArgumentVector result = nullptr;
+    std::vector<std::string> texts =
+        Splice({"1.3", "-cp", "$JARS_PATH$", "-cp", "$JARS_PATH$"}, {programPath.c_str()}, &result);
     std::string expected = (dir / "patch.jar").string() + kPathListSeparator + (dir / "a.jar").string();
-    EXPECT_EQ(result, (std::vector<std::string>{programPath, "-cp", expected, "-cp", expected}));
-    ASSERT_NE(jarsPath, nullptr);
-    EXPECT_EQ(jarsPath, expected);
+    EXPECT_EQ(texts, (std::vector<std::string>{programPath, "-cp", expected, "-cp", expected}));
+    EXPECT_EQ(result[2], result[4]);
 }
 
 TEST_F(SpliceTest, HoldsMoreThanAHundredEntries) {
@@ -230,7 +225,7 @@ TEST_F(SpliceTest, HoldsMoreThanAHundredEntries) {
     std::vector<const char*> commandLine = {"myapp"};
     for (const std::string& text : texts) commandLine.push_back(text.c_str());
 
-    std::vector<std::string> result = Splice(rows, commandLine, kJars);
+    std::vector<std::string> result = Splice(rows, commandLine);
     ASSERT_EQ(result.size(), 150u);
     EXPECT_EQ(result[1], "r1");
     EXPECT_EQ(result[99], "r99");
@@ -273,7 +268,6 @@ TEST_F(DescriptorTest, ReadsEachLineAsOneRowExactlyAsWritten) {
         Write("myapp.vuze", c.content);
         EXPECT_EQ(ReadQuietly("myapp.exe"), static_cast<int>(c.rows.size())) << c.label;
         EXPECT_EQ(StoredRows(), c.rows) << c.label;
-        ReleaseDescriptorRows();
     }
 }
 
@@ -282,7 +276,7 @@ TEST_F(DescriptorTest, NoFileMeansNoRowsAndNoOutput) {
     EXPECT_EQ(Read("myapp.exe", true, &out, &err), 0);
     EXPECT_EQ(out, "");
     EXPECT_EQ(err, "");
-    EXPECT_EQ(DescriptorRows.count, 0);
+    EXPECT_EQ(table.count, 0);
 }
 
 struct ChoiceCase {
@@ -310,7 +304,6 @@ TEST_F(DescriptorTest, TriesTheNameThenTheNameLessItsLastCharacter) {
         } else {
             EXPECT_EQ(StoredRows(), std::vector<std::string>{c.chosen}) << c.exe;
         }
-        ReleaseDescriptorRows();
         for (const std::string& file : c.files) fs::remove(dir / file);
     }
 }
@@ -377,9 +370,14 @@ TEST_F(DescriptorTest, TraceOfAnEmptyDescriptorIsTheTimingAlone) {
 TEST_F(DescriptorTest, ReleaseEmptiesTheSlotsAndKeepsTheCount) {
     Write("myapp.vuze", "1.3\n-jar\nx.jar\n");
     ASSERT_EQ(ReadQuietly("myapp.exe"), 3);
-    ReleaseDescriptorRows();
-    EXPECT_EQ(DescriptorRows.count, 3);
-    for (int row = 0; row < 3; ++row) EXPECT_EQ(DescriptorRows.rows[row], nullptr);
+    ReleaseDescriptorRows(&table);
+    EXPECT_EQ(table.count, 3);
+    for (int row = 0; row < 3; ++row) EXPECT_EQ(table.rows[row], nullptr);
+}
+
+TEST(ReadAppDescriptor, NoLauncherPathMeansNoDescriptor) {
+    DescriptorRowTable table = ReadAppDescriptor(nullptr);
+    EXPECT_EQ(table.count, 0);
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "launcher/bounded_text.h"
-#include "launcher/diagnostics.h"
+#include "base/bounded_text.h"
+#include "base/diagnostics.h"
 
 namespace {
 

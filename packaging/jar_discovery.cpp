@@ -3,11 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "launcher/bounded_text.h"
-#include "launcher/diagnostics.h"
+#include "base/bounded_text.h"
+#include "base/diagnostics.h"
 #include "platform/platform.h"
-
-const char* jarsPath = nullptr;
 
 // The size stamp. Its marker occurs once in the linked executable; the
 // post-link step of cmake/launcher_file_size.cmake finds it and writes the
@@ -100,9 +98,11 @@ void VisitJarEntry(const char* name, void* context) {
     AppendJarEntry(listing->list, listing->directory, name);
 }
 
+}  // namespace
+
 // D/patch.jar first, whether or not it exists, then every entry matching
 // D/*.jar in the platform's order, unfiltered and unsorted.
-char* ListJars(const char* programPath) {
+const char* ListJarsBeside(const char* programPath) {
     GrowingText directory = DirectoryOf(programPath);
     GrowingText list = NewText();
     AppendJarEntry(&list, directory.data, "patch.jar");
@@ -117,28 +117,6 @@ char* ListJars(const char* programPath) {
     std::free(pattern.data);
     std::free(directory.data);
     return list.data;
-}
-
-// argv[0] as BuildJarsPath received it, copied; null before the first call.
-char* recordedProgramPath = nullptr;
-
-}  // namespace
-
-void BuildJarsPath(const char* programPath) {
-    GrowingText copy = NewText();
-    AppendText(&copy, programPath != nullptr ? programPath : "");
-    std::free(recordedProgramPath);
-    recordedProgramPath = copy.data;
-    // A list made for an earlier program path no longer applies; it is
-    // dropped, not released, since texts handed out may still point into it.
-    jarsPath = nullptr;
-}
-
-const char* JarsPathText() {
-    if (jarsPath == nullptr) {
-        jarsPath = ListJars(recordedProgramPath != nullptr ? recordedProgramPath : "");
-    }
-    return jarsPath;
 }
 
 uint32_t FileSizeOf(const char* name) { return QueryFileSizeLow32(name); }
@@ -200,17 +178,15 @@ bool CarriesAppendedJar(const char* path, uint32_t builtSize) {
     return carries;
 }
 
-bool HasAppendedJar() {
-    // A path that cannot be had leaves the text empty, which names no file:
-    // nothing can be read, and the launcher runs as a plain launcher.
-    PathText executablePath;
-    GetExecutablePath(executablePath);
-    return CarriesAppendedJar(executablePath.text(), LauncherFileSize);
+bool HasAppendedJar(const char* launcherPath) {
+    // A path that cannot be had names no file: nothing can be read, and the
+    // launcher runs as a plain launcher.
+    return launcherPath != nullptr && CarriesAppendedJar(launcherPath, LauncherFileSize);
 }
 
-void InsertJarSelfArguments(int* argumentCount, ArgumentVector* argumentVector) {
-    int count = *argumentCount;
-    ArgumentVector arguments = *argumentVector;
+Arguments InsertJarSelfArguments(Arguments given) {
+    int count = given.count;
+    ArgumentVector arguments = given.vector;
     const char* program = count > 0 ? arguments[0] : "";
     int rest = count > 1 ? count - 1 : 0;
 
@@ -222,16 +198,10 @@ void InsertJarSelfArguments(int* argumentCount, ArgumentVector* argumentVector) 
     rewritten[2] = program;
     for (int index = 0; index < rest; ++index) rewritten[3 + index] = arguments[1 + index];
     rewritten[3 + rest] = nullptr;
-
-    *argumentCount = 3 + rest;
-    *argumentVector = rewritten;
+    return {3 + rest, rewritten};
 }
 
-void InsertAppendedJarArguments(int* argumentCount, ArgumentVector* argumentVector) {
-    if (!HasAppendedJar()) {
-        jreDesignator = nullptr;
-        return;
-    }
-    jreDesignator = "1.4.2";
-    InsertJarSelfArguments(argumentCount, argumentVector);
+PackagedCommand InsertAppendedJarArguments(const char* launcherPath, Arguments given) {
+    if (!HasAppendedJar(launcherPath)) return {given, nullptr};
+    return {InsertJarSelfArguments(given), "1.4.2"};
 }

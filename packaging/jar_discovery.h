@@ -4,11 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "launcher/launcher_state.h"
-
-/// D/patch.jar:D/a.jar:... (Windows: D\patch.jar;D\a.jar;...) for the
-/// executable's directory D; grows as needed; null until JarsPathText builds it.
-extern const char* jarsPath;
+#include "base/launch_types.h"
+#include "packaging/packaged_command.h"
 
 /// A 16-byte marker followed by the size: the post-link step finds the marker
 /// in the linked executable and rewrites `size` behind it.
@@ -17,21 +14,22 @@ struct LauncherSizeStamp {
     uint32_t size;
 };
 
-/// The one stamp in the executable; 0 as compiled, the file's size once patched.
+/// Process-wide: the one stamp in the executable; 0 as compiled, the file's
+/// size once patched.
 extern const volatile LauncherSizeStamp launcherSizeStamp;
 
 /// The size of the launcher's own executable as built; the build writes it in.
 extern const volatile uint32_t& LauncherFileSize;
 
-/// Records argv[0] as the command line has it; the list is built on first need.
-void BuildJarsPath(const char* programPath);
+/// D/patch.jar:D/a.jar:... (Windows: D\patch.jar;D\a.jar;...) for the
+/// directory D of `programPath` as the command line gives it, as a new heap
+/// text of any length.
+const char* ListJarsBeside(const char* programPath);
 
-/// jarsPath, listed now from the path that BuildJarsPath recorded if not done yet.
-const char* JarsPathText();
-
-/// True when the running executable carries an appended JAR (CarriesAppendedJar
-/// of its own path and LauncherFileSize).
-bool HasAppendedJar();
+/// True when the launcher at `launcherPath` carries an appended JAR
+/// (CarriesAppendedJar of that path and LauncherFileSize); a null path reads
+/// as a file that cannot be opened.
+bool HasAppendedJar(const char* launcherPath);
 
 /// True when the file at `path` is a launcher with a JAR appended: its size
 /// differs from `builtSize` and it ends with a ZIP end-of-central-directory
@@ -52,10 +50,11 @@ bool EndsWithZipEndRecord(const unsigned char* tail, size_t length, uint64_t fil
 /// Low 32 bits of a file's size; 0xFFFFFFFF when it cannot be opened.
 uint32_t FileSizeOf(const char* name);
 
-/// For an appended JAR: sets jreDesignator to "1.4.2" and inserts "-jar" and
-/// argv[0] after argv[0]; otherwise jreDesignator becomes null.
-void InsertAppendedJarArguments(int* argumentCount, ArgumentVector* argumentVector);
+/// For a launcher with an appended JAR: "-jar" and argv[0] inserted after
+/// argv[0], and the designator "1.4.2"; otherwise the arguments as given
+/// and no designator.
+PackagedCommand InsertAppendedJarArguments(const char* launcherPath, Arguments given);
 
-/// The vector argv[0], "-jar", argv[0], argv[1].. on the heap, null-terminated;
-/// the count grows by 2. The rewrite of InsertAppendedJarArguments.
-void InsertJarSelfArguments(int* argumentCount, ArgumentVector* argumentVector);
+/// The vector argv[0], "-jar", argv[0], argv[1].. on the heap,
+/// null-terminated; the count grows by 2.
+Arguments InsertJarSelfArguments(Arguments given);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -78,9 +79,9 @@ TEST(InsertJarSelfArguments, PutsJarOptionAndOwnNameBehindArgvZero) {
     for (const SelfJarCase& c : cases) {
         std::vector<const char*> vector = c.commandLine;
         vector.push_back(nullptr);
-        int count = static_cast<int>(c.commandLine.size());
-        ArgumentVector arguments = vector.data();
-        InsertJarSelfArguments(&count, &arguments);
+        Arguments rewritten = InsertJarSelfArguments({static_cast<int>(c.commandLine.size()), vector.data()});
+        int count = rewritten.count;
+        ArgumentVector arguments = rewritten.vector;
         EXPECT_EQ(VectorOf(count, arguments), c.expected) << c.commandLine[0];
         EXPECT_EQ(arguments[count], nullptr);
         EXPECT_EQ(arguments[0], c.commandLine[0]) << "argv[0] is borrowed, not copied";
@@ -94,10 +95,9 @@ TEST(InsertJarSelfArguments, KeepsEveryArgumentPastAHundred) {
     std::vector<const char*> vector = {"app"};
     for (const std::string& text : texts) vector.push_back(text.c_str());
     vector.push_back(nullptr);
-    int count = 151;
-    ArgumentVector arguments = vector.data();
-    InsertJarSelfArguments(&count, &arguments);
-    ASSERT_EQ(count, 153);
+    Arguments rewritten = InsertJarSelfArguments({151, vector.data()});
+    ArgumentVector arguments = rewritten.vector;
+    ASSERT_EQ(rewritten.count, 153);
     for (int index = 0; index < 150; ++index) EXPECT_EQ(arguments[3 + index], texts[index]);
     EXPECT_EQ(arguments[153], nullptr);
 }
@@ -107,15 +107,16 @@ TEST(InsertJarSelfArguments, KeepsEveryArgumentPastAHundred) {
 // launcher: the vector stays and no JRE is designated.
 TEST(InsertAppendedJarArguments, ExecutableWithoutZipDirectoryStaysPlain) {
     ASSERT_EQ(LauncherFileSize, 0u);
-    EXPECT_FALSE(HasAppendedJar());
+    char* self = NewExecutablePath();
+    ASSERT_NE(self, nullptr);
+    EXPECT_FALSE(HasAppendedJar(self));
+    EXPECT_FALSE(HasAppendedJar(nullptr)) << "a path that cannot be had names no file to read";
     const char* vector[] = {"tests", "x", nullptr};
-    int count = 2;
-    ArgumentVector arguments = vector;
-    jreDesignator = "set before";
-    InsertAppendedJarArguments(&count, &arguments);
-    EXPECT_EQ(jreDesignator, nullptr);
-    EXPECT_EQ(arguments, vector);
-    EXPECT_EQ(count, 2);
+    PackagedCommand packaged = InsertAppendedJarArguments(self, {2, vector});
+    EXPECT_EQ(packaged.jreDesignator, nullptr);
+    EXPECT_EQ(packaged.arguments.vector, vector);
+    EXPECT_EQ(packaged.arguments.count, 2);
+    std::free(self);
 }
 
 TEST(LauncherSizeStamp, SizeFollowsTheMarker) {
@@ -293,8 +294,7 @@ TEST(JarsPath, DirectoryComesFromArgvZero) {
         {"/jlaunch-no-such-program", "/jlaunch-no-such-program/patch.jar"},
     };
     for (const DirectoryCase& c : cases) {
-        BuildJarsPath(Native(c.programPath).c_str());
-        EXPECT_EQ(JarsPathText(), Native(c.expectedList)) << c.programPath;
+        EXPECT_EQ(ListJarsBeside(Native(c.programPath).c_str()), Native(c.expectedList)) << c.programPath;
     }
 }
 
@@ -305,9 +305,8 @@ TEST(JarsPath, ListsPatchJarFirstThenEveryMatchUnfiltered) {
     }
     fs::create_directory(dir.path / "lib.jar");
     std::string directory = dir.path.string();
-    BuildJarsPath((directory + kDirSeparator + "myapp").c_str());
 
-    std::vector<std::string> entries = SplitList(JarsPathText());
+    std::vector<std::string> entries = SplitList(ListJarsBeside((directory + kDirSeparator + "myapp").c_str()));
     ASSERT_FALSE(entries.empty());
     EXPECT_EQ(entries[0], directory + kDirSeparator + "patch.jar");
     std::vector<std::string> found(entries.begin() + 1, entries.end());
@@ -323,8 +322,7 @@ TEST(JarsPath, DirectoryWithoutJarsGivesPatchJarAlone) {
     TempDir dir;
     WriteFile(dir.path / "readme.txt", "");
     std::string directory = dir.path.string();
-    BuildJarsPath((directory + kDirSeparator + "myapp").c_str());
-    EXPECT_EQ(JarsPathText(), directory + kDirSeparator + "patch.jar");
+    EXPECT_EQ(ListJarsBeside((directory + kDirSeparator + "myapp").c_str()), directory + kDirSeparator + "patch.jar");
 }
 
 TEST(JarsPath, ListsAManyJarDirectoryWhole) {
@@ -337,8 +335,7 @@ TEST(JarsPath, ListsAManyJarDirectoryWhole) {
         WriteFile(dir.path / name, "");
     }
     std::string directory = dir.path.string();
-    BuildJarsPath((directory + kDirSeparator + "myapp").c_str());
-    std::string list = JarsPathText();
+    std::string list = ListJarsBeside((directory + kDirSeparator + "myapp").c_str());
     EXPECT_GT(list.size(), 20000u);
     std::vector<std::string> entries = SplitList(list);
     ASSERT_EQ(entries.size(), 701u);
@@ -357,25 +354,8 @@ TEST(JarsPath, TakesAnArgvZeroPastAThousandCharacters) {
     WriteFile(deep / "app.jar", "");
     std::string directory = deep.string();
     ASSERT_GT(directory.size(), 1000u);
-    BuildJarsPath((directory + kDirSeparator + "myapp").c_str());
-    EXPECT_EQ(JarsPathText(), directory + kDirSeparator + "patch.jar" + kPathListSeparator +
+    EXPECT_EQ(ListJarsBeside((directory + kDirSeparator + "myapp").c_str()), directory + kDirSeparator + "patch.jar" + kPathListSeparator +
                                   directory + kDirSeparator + "app.jar");
-}
-
-// The list is made when it is first asked for, from the path recorded by
-// BuildJarsPath, and kept from then on.
-TEST(JarsPath, IsListedOnFirstNeedAndKept) {
-    TempDir dir;
-    std::string directory = dir.path.string();
-    BuildJarsPath((directory + kDirSeparator + "myapp").c_str());
-    EXPECT_EQ(jarsPath, nullptr);
-    WriteFile(dir.path / "late.jar", "");
-    const char* list = JarsPathText();
-    EXPECT_EQ(list, directory + kDirSeparator + "patch.jar" + kPathListSeparator + directory +
-                        kDirSeparator + "late.jar");
-    EXPECT_EQ(jarsPath, list);
-    WriteFile(dir.path / "later.jar", "");
-    EXPECT_EQ(JarsPathText(), list);
 }
 
 }  // namespace

@@ -23,8 +23,9 @@ protected:
     }
 
     void TearDown() override {
-        for (const std::string& entry : entries_) {
-            if (std::remove(entry.c_str()) != 0) rmdir(entry.c_str());
+        // The last made first, so that a folder is empty when its turn comes.
+        for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
+            if (std::remove(entry->c_str()) != 0) rmdir(entry->c_str());
         }
         rmdir(directory_.c_str());
     }
@@ -93,7 +94,7 @@ TEST_F(OpenFile, AnythingButAnExistingRegularFileIsRefusedAtOnce) {
         FileOpenFailure failure;
         EXPECT_EQ(OpenFileForReading(test.path.c_str(), FileReadMode::Text, &failure), nullptr) << test.what;
         EXPECT_EQ(failure.missing, test.missing) << test.what;
-        EXPECT_STREQ(failure.reason.text(), test.reason) << test.what;
+        EXPECT_STREQ(failure.reason, test.reason) << test.what;
         EXPECT_EQ(OpenTextFile(test.path.c_str()), nullptr) << test.what;
     }
 }
@@ -105,7 +106,7 @@ TEST_F(OpenFile, UnreadableFileGivesTheSystemsReason) {
     FileOpenFailure failure;
     EXPECT_EQ(OpenFileForReading(path.c_str(), FileReadMode::Text, &failure), nullptr);
     EXPECT_FALSE(failure.missing);
-    EXPECT_STREQ(failure.reason.text(), std::strerror(EACCES));
+    EXPECT_STREQ(failure.reason, std::strerror(EACCES));
 }
 
 // ---- Reading text ----------------------------------------------------------
@@ -157,23 +158,32 @@ using LoadLibrary = ScratchDirectory;
 TEST_F(LoadLibrary, FifoIsRefusedWithoutWaiting) {
     std::string fifo = PathOf("libjvm.so");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-    FixedText<1024> reason;
-    EXPECT_EQ(LoadDynamicLibrary(fifo.c_str(), reason), nullptr);
-    EXPECT_EQ(std::string(reason.text()), fifo + ": not a regular file");
+    const char* reason = nullptr;
+    EXPECT_EQ(LoadDynamicLibrary(fifo.c_str(), &reason), nullptr);
+    EXPECT_EQ(std::string(reason), fifo + ": not a regular file");
 }
 
 TEST_F(LoadLibrary, FailureGivesTheLoadersReason) {
     std::string text = WriteFile("libjvm.so", std::string(100, 'x') + "\n");
-    FixedText<1024> reason;
-    EXPECT_EQ(LoadDynamicLibrary(text.c_str(), reason), nullptr);
-    EXPECT_EQ(std::string(reason.text()), text + ": invalid ELF header");
+    const char* reason = nullptr;
+    EXPECT_EQ(LoadDynamicLibrary(text.c_str(), &reason), nullptr);
+    EXPECT_EQ(std::string(reason), text + ": invalid ELF header");
 }
 
-TEST_F(LoadLibrary, LongReasonIsCutShort) {
-    std::string text = WriteFile("libjvm.so", "this is not a library\n");
-    FixedText<16> reason;
-    EXPECT_EQ(LoadDynamicLibrary(text.c_str(), reason), nullptr);
-    EXPECT_EQ(std::string(reason.text()), text.substr(0, 15));
+// The reason is a text of its own length: a library in a deep folder is
+// named whole, however long its path.
+TEST_F(LoadLibrary, ReasonOfAnyLengthIsWhole) {
+    std::string folder = std::string(200, 'd');
+    std::string path;
+    for (int level = 0; level < 6; level++) {
+        path = PathOf((path.empty() ? folder : path.substr(directory_.size() + 1) + "/" + folder).c_str());
+        ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+    }
+    std::string library = WriteFile((path.substr(directory_.size() + 1) + "/libjvm.so").c_str(), std::string(100, 'x') + "\n");
+    ASSERT_GT(library.size(), 1200u);
+    const char* reason = nullptr;
+    EXPECT_EQ(LoadDynamicLibrary(library.c_str(), &reason), nullptr);
+    EXPECT_EQ(std::string(reason), library + ": invalid ELF header");
 }
 
 }  // namespace

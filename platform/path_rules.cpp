@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "launcher/diagnostics.h"
+#include "base/diagnostics.h"
 
 namespace {
 

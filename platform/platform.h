@@ -1,72 +1,46 @@
 // The platform seam: everything the launcher asks of the operating system.
 //
 // One declaration for each call; platform_win32.cpp implements them with the
-// Win32 API, platform_posix.cpp with POSIX. The layout constants below are the
-// only other place where the two platforms differ.
+// Win32 API, platform_posix.cpp with POSIX. The constants below are the only
+// other place where the two platforms differ. The seam stands on the
+// foundation alone (base/): the bounded text buffer and the allocation.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
-#include "launcher/bounded_text.h"
+#include "base/bounded_text.h"
 
 // ---------------------------------------------------------------------------
-// Layout of paths and of a Java runtime on this platform
+// Paths on this platform
 // ---------------------------------------------------------------------------
 #if defined(_WIN32)
 constexpr char kDirSeparator = '\\';
 constexpr char kPathListSeparator = ';';
-// The file whose presence marks a JRE home, below the home and below <home>\jre.
-constexpr const char* kJreMarkerFormat = "%s\\bin\\java.dll";
-constexpr const char* kKitJreMarkerFormat = "%s\\jre\\bin\\java.dll";
-constexpr const char* kKitJreSuffix = "\\jre";
-constexpr const char* kMissingMarkerMessage = "Error: could not find %s\\bin\\java.dll\n";
-constexpr const char* kMissingRegisteredMarkerMessage = "Error: could not find java.dll\n";
-// The VM library of a VM type, and of an alternative VM directory.
-constexpr const char* kVmLibraryFormat = "%s\\bin\\%s\\jvm.dll";
-constexpr const char* kAlternativeVmLibraryFormat = "%s\\jvm.dll";
-// The table of VM types: <home>\lib\<arch>\jvm.cfg, and <home>\lib\jvm.cfg of
-// runtimes since Java 9.
-constexpr const char* kArchJvmCfgFormat = "%s\\lib\\%s\\jvm.cfg";
-constexpr const char* kFlatJvmCfgFormat = "%s\\lib\\jvm.cfg";
-constexpr const char* kVmLibraryBinFormat = "%s\\bin";
 // The launcher's own binary, as the header of a library names it: the
 // Portable Executable format on Windows, with its machine type and width.
 constexpr bool kLauncherIsPortableExecutable = true;
 // The image of the runtime's modules, which runtimes since Java 9 have.
 constexpr const char* kModulesImageFormat = "%s\\lib\\modules";
 #if defined(_WIN64)
-constexpr const char* kTargetArch = "amd64";
 constexpr uint16_t kLauncherMachine = 0x8664;  // IMAGE_FILE_MACHINE_AMD64
 constexpr int kLauncherBits = 64;
 #else
-constexpr const char* kTargetArch = "i386";
 constexpr uint16_t kLauncherMachine = 0x014C;  // IMAGE_FILE_MACHINE_I386
 constexpr int kLauncherBits = 32;
 #endif
 #else
 constexpr char kDirSeparator = '/';
 constexpr char kPathListSeparator = ':';
-constexpr const char* kJreMarkerFormat = "%s/lib/libjava.so";
-constexpr const char* kKitJreMarkerFormat = "%s/jre/lib/libjava.so";
-constexpr const char* kKitJreSuffix = "/jre";
-constexpr const char* kMissingMarkerMessage = "Error: could not find %s/lib/libjava.so\n";
-constexpr const char* kMissingRegisteredMarkerMessage = "Error: could not find libjava.so\n";
-constexpr const char* kVmLibraryFormat = "%s/lib/%s/libjvm.so";
-constexpr const char* kAlternativeVmLibraryFormat = "%s/libjvm.so";
-constexpr const char* kArchJvmCfgFormat = "%s/lib/%s/jvm.cfg";
-constexpr const char* kFlatJvmCfgFormat = "%s/lib/jvm.cfg";
-constexpr const char* kVmLibraryBinFormat = "%s/lib";
 // The launcher's own binary, as the header of a library names it: ELF, with
 // its machine number and class.
 constexpr bool kLauncherIsPortableExecutable = false;
 constexpr int kLauncherBits = static_cast<int>(sizeof(void*) * 8);
 constexpr const char* kModulesImageFormat = "%s/lib/modules";
 #if defined(__aarch64__)
-constexpr const char* kTargetArch = "aarch64";
 constexpr uint16_t kLauncherMachine = 183;  // EM_AARCH64
 #else
-constexpr const char* kTargetArch = "amd64";
 constexpr uint16_t kLauncherMachine = 62;  // EM_X86_64
 #endif
 #endif
@@ -75,10 +49,11 @@ constexpr uint16_t kLauncherMachine = 62;  // EM_X86_64
 // The running executable
 // ---------------------------------------------------------------------------
 
-/// Writes the full path of the running executable into `path` (Win32:
-/// GetModuleFileNameA without a module handle; POSIX: the real path of the
-/// executable). False, with `path` empty, when it cannot be had or does not fit.
-bool GetExecutablePath(TextBuffer path);
+/// The full path of the running executable, of any length, as a new heap
+/// text (malloc) that the caller owns (Win32: GetModuleFileNameA without a
+/// module handle; POSIX: the real path of the executable). Null when it
+/// cannot be had.
+char* NewExecutablePath();
 
 // ---------------------------------------------------------------------------
 // Files and directories
@@ -125,8 +100,8 @@ struct FileOpenFailure {
     /// True when no file of that name exists (nor, maybe, its directory).
     bool missing = false;
     /// For a file that exists: the system's reason ("Permission denied"), or
-    /// "not a regular file".
-    FixedText<256> reason;
+    /// "not a regular file"; a constant or a heap text that is never released.
+    const char* reason = "";
 };
 
 /// The reason given for anything that is not a regular file.
@@ -175,19 +150,19 @@ void SetLibrarySearchDirectory(const char* directory);
 
 /// Loads a library (LoadLibraryA; dlopen with RTLD_NOW | RTLD_GLOBAL, and
 /// only a regular file, so that loading never waits on a FIFO). Null on
-/// failure, with `reason` holding the system's text for it (Win32: the system
-/// message of the last error, with the path in place of "%1"; POSIX: dlerror),
-/// cut short when it does not fit.
-void* LoadDynamicLibrary(const char* path, TextBuffer reason);
+/// failure, with *reason the system's text for it (Win32: the system message
+/// of the last error, with the path in place of "%1"; POSIX: dlerror), a
+/// constant or a heap text that is never released; empty when there is none.
+void* LoadDynamicLibrary(const char* path, const char** reason);
 
 /// Looks up an exported symbol (GetProcAddress; dlsym); null when absent.
 void* FindLibrarySymbol(void* library, const char* name);
 
-/// Writes the full path of the loaded VM library into `path` (Win32: the
-/// module "jvm.dll" through GetModuleHandleA and GetModuleFileNameA; POSIX:
-/// the library that LoadDynamicLibrary loaded last). False when none is
-/// loaded or the path does not fit.
-bool GetLoadedVmLibraryPath(TextBuffer path);
+/// The full path of the loaded VM library, of any length, as a new heap text
+/// (malloc) that the caller owns (Win32: the module "jvm.dll" through
+/// GetModuleHandleA and GetModuleFileNameA; POSIX: the library that
+/// LoadDynamicLibrary loaded last). Null when none is loaded.
+char* NewLoadedVmLibraryPath();
 
 // ---------------------------------------------------------------------------
 // High-resolution counter

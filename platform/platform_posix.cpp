@@ -14,17 +14,26 @@
 #include <cstdio>
 #include <cstring>
 
-#include "launcher/diagnostics.h"
+#include "base/diagnostics.h"
 
 // ---- The running executable ----------------------------------------------
 
-bool GetExecutablePath(TextBuffer path) {
-    ssize_t written = readlink("/proc/self/exe", path.data(), path.capacity());
-    if (written < 0 || !path.terminateAfter(static_cast<size_t>(written))) {
-        path.clear();
-        return false;
+// The link's target is read into ever larger blocks until one holds it whole.
+char* NewExecutablePath() {
+    for (size_t capacity = 256;; capacity *= 2) {
+        char* path = static_cast<char*>(std::malloc(capacity));
+        if (path == nullptr) return nullptr;
+        ssize_t written = readlink("/proc/self/exe", path, capacity);
+        if (written < 0) {
+            std::free(path);
+            return nullptr;
+        }
+        if (static_cast<size_t>(written) < capacity) {
+            path[written] = '\0';
+            return path;
+        }
+        std::free(path);
     }
-    return true;
 }
 
 // ---- Files and directories -----------------------------------------------
@@ -80,7 +89,8 @@ bool ForEachDirectoryMatch(const char* pattern, DirectoryEntryVisitor visit, voi
     const char* separator = std::strrchr(pattern, kDirSeparator);
     if (star == nullptr || separator == nullptr || separator + 1 != star) return false;
     size_t directoryLength = static_cast<size_t>(separator - pattern);
-    char* directory = static_cast<char*>(AllocOrDie(directoryLength + 2));
+    char* directory = static_cast<char*>(std::malloc(directoryLength + 2));
+    if (directory == nullptr) return false;
     std::memcpy(directory, pattern, directoryLength);
     directory[directoryLength] = '\0';
     if (directoryLength == 0) std::strcpy(directory, "/");
@@ -101,7 +111,7 @@ bool ForEachDirectoryMatch(const char* pattern, DirectoryEntryVisitor visit, voi
 static void RecordOpenFailure(FileOpenFailure* failure, bool missing, const char* reason) {
     if (failure == nullptr) return;
     failure->missing = missing;
-    failure->reason.assign(reason);
+    failure->reason = reason;
 }
 
 FILE* OpenFileForReading(const char* path, FileReadMode, FileOpenFailure* failure) {
@@ -204,21 +214,27 @@ static void* lastLoadedLibrary = nullptr;
 
 void SetLibrarySearchDirectory(const char*) {}
 
-// Puts a reason into `reason`, cut short when it does not fit.
-static void CopyReason(TextBuffer reason, const char* text) {
-    std::snprintf(reason.data(), reason.capacity(), "%s", text != nullptr ? text : "");
+// "<path>: <reason>" as a heap text; the reason alone when there is no memory.
+static const char* NewPathReason(const char* path, const char* reason) {
+    size_t size = std::strlen(path) + std::strlen(reason) + 3;
+    char* text = static_cast<char*>(std::malloc(size));
+    if (text == nullptr) return reason;
+    std::snprintf(text, size, "%s: %s", path, reason);
+    return text;
 }
 
-void* LoadDynamicLibrary(const char* path, TextBuffer reason) {
+void* LoadDynamicLibrary(const char* path, const char** reason) {
     // dlopen opens the file without O_NONBLOCK: a FIFO would keep it waiting.
     struct stat status;
     if (stat(path, &status) == 0 && !S_ISREG(status.st_mode)) {
-        reason.format("%s: %s", path, kNotRegularFileReason);
+        *reason = NewPathReason(path, kNotRegularFileReason);
         return nullptr;
     }
     void* library = dlopen(path, RTLD_NOW | RTLD_GLOBAL);
     if (library == nullptr) {
-        CopyReason(reason, dlerror());
+        const char* error = dlerror();
+        *reason = error != nullptr ? strdup(error) : "";
+        if (*reason == nullptr) *reason = "";
         return nullptr;
     }
     lastLoadedLibrary = library;
@@ -227,13 +243,12 @@ void* LoadDynamicLibrary(const char* path, TextBuffer reason) {
 
 void* FindLibrarySymbol(void* library, const char* name) { return dlsym(library, name); }
 
-bool GetLoadedVmLibraryPath(TextBuffer path) {
-    path.clear();
-    if (lastLoadedLibrary == nullptr) return false;
+char* NewLoadedVmLibraryPath() {
+    if (lastLoadedLibrary == nullptr) return nullptr;
     void* symbol = dlsym(lastLoadedLibrary, "JNI_CreateJavaVM");
     Dl_info info;
-    if (symbol == nullptr || dladdr(symbol, &info) == 0 || info.dli_fname == nullptr) return false;
-    return path.assign(info.dli_fname);
+    if (symbol == nullptr || dladdr(symbol, &info) == 0 || info.dli_fname == nullptr) return nullptr;
+    return strdup(info.dli_fname);
 }
 
 // ---- High-resolution counter -----------------------------------------------

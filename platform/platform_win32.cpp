@@ -10,23 +10,30 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "launcher/diagnostics.h"
-
 // ---- The running executable ----------------------------------------------
 
 // GetModuleFileNameA fills the buffer and returns its capacity when the path
-// was cut short; such a truncated path is refused.
-static bool ModuleFileName(HMODULE module, TextBuffer path) {
-    DWORD capacity = static_cast<DWORD>(path.capacity());
-    DWORD written = GetModuleFileNameA(module, path.data(), capacity);
-    if (written == 0 || written >= capacity) {
-        path.clear();
-        return false;
+// was cut short; the name is then asked for again in a block twice as large,
+// until it fits whole. Null when the module's name cannot be had.
+static char* NewModuleFileName(HMODULE module) {
+    for (DWORD capacity = 256; capacity != 0; capacity *= 2) {
+        char* path = static_cast<char*>(std::malloc(capacity));
+        if (path == nullptr) return nullptr;
+        DWORD written = GetModuleFileNameA(module, path, capacity);
+        if (written == 0) {
+            std::free(path);
+            return nullptr;
+        }
+        if (written < capacity) {
+            path[written] = '\0';
+            return path;
+        }
+        std::free(path);
     }
-    return path.terminateAfter(written);
+    return nullptr;
 }
 
-bool GetExecutablePath(TextBuffer path) { return ModuleFileName(nullptr, path); }
+char* NewExecutablePath() { return NewModuleFileName(nullptr); }
 
 // ---- Files and directories -----------------------------------------------
 
@@ -90,39 +97,46 @@ bool ForEachDirectoryMatch(const char* pattern, DirectoryEntryVisitor visit, voi
     return true;
 }
 
-// Appends as much of `piece` as there is room for, after the first `*used`
-// bytes of `text`, which stays terminated.
-static void AppendCutShort(TextBuffer text, size_t* used, const char* piece, size_t pieceLength) {
-    size_t room = text.capacity() - 1 - *used;
-    size_t count = pieceLength < room ? pieceLength : room;
-    std::memcpy(text.data() + *used, piece, count);
-    *used += count;
-    text.data()[*used] = '\0';
+// A heap copy of the first `length` bytes of `text`, terminated; the empty
+// text when there is no memory for it.
+static const char* NewTextOf(const char* text, size_t length) {
+    char* copy = static_cast<char*>(std::malloc(length + 1));
+    if (copy == nullptr) return "";
+    std::memcpy(copy, text, length);
+    copy[length] = '\0';
+    return copy;
 }
 
 // The system's message for an error code, without its line end, with
-// `path` in place of a "%1" insert (every other insert is left as it is);
-// cut short when it does not fit. Empty when the system has no message.
-static void SystemMessage(DWORD error, const char* path, TextBuffer message) {
-    message.clear();
+// `path` in place of a "%1" insert (every other insert is left as it is),
+// as a heap text. Empty when the system has no message.
+static const char* SystemMessage(DWORD error, const char* path) {
     char* text = nullptr;
     DWORD length = FormatMessageA(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
         error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    if (length == 0 || text == nullptr) return;
+    if (length == 0 || text == nullptr) return "";
     while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == ' ')) {
         text[--length] = '\0';
     }
-    size_t used = 0;
+    const char* message = nullptr;
     const char* insert = std::strstr(text, "%1");
     if (insert != nullptr) {
-        AppendCutShort(message, &used, text, static_cast<size_t>(insert - text));
-        AppendCutShort(message, &used, path, std::strlen(path));
-        AppendCutShort(message, &used, insert + 2, std::strlen(insert + 2));
+        size_t before = static_cast<size_t>(insert - text);
+        size_t pathLength = std::strlen(path);
+        size_t after = std::strlen(insert + 2);
+        char* joined = static_cast<char*>(std::malloc(before + pathLength + after + 1));
+        if (joined != nullptr) {
+            std::memcpy(joined, text, before);
+            std::memcpy(joined + before, path, pathLength);
+            std::memcpy(joined + before + pathLength, insert + 2, after + 1);
+        }
+        message = joined != nullptr ? joined : "";
     } else {
-        AppendCutShort(message, &used, text, length);
+        message = NewTextOf(text, length);
     }
     LocalFree(text);
+    return message;
 }
 
 // Records why a file gave nothing to read, when the caller asked.
@@ -130,13 +144,13 @@ static void RecordOpenFailure(FileOpenFailure* failure, DWORD error, const char*
     if (failure == nullptr) return;
     failure->missing =
         error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME;
-    SystemMessage(error, path, failure->reason);
+    failure->reason = SystemMessage(error, path);
 }
 
 static void RecordNotRegularFile(FileOpenFailure* failure) {
     if (failure == nullptr) return;
     failure->missing = false;
-    failure->reason.assign(kNotRegularFileReason);
+    failure->reason = kNotRegularFileReason;
 }
 
 // The path in UTF-16 (a heap block), converted as the ANSI file calls
@@ -145,7 +159,8 @@ static void RecordNotRegularFile(FileOpenFailure* failure) {
 static wchar_t* NewWidePath(const char* path) {
     int length = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
     if (length <= 0) return nullptr;
-    wchar_t* wide = static_cast<wchar_t*>(AllocOrDie(sizeof(wchar_t) * static_cast<size_t>(length)));
+    wchar_t* wide = static_cast<wchar_t*>(std::malloc(sizeof(wchar_t) * static_cast<size_t>(length)));
+    if (wide == nullptr) return nullptr;
     MultiByteToWideChar(CP_ACP, 0, path, -1, wide, length);
     return wide;
 }
@@ -263,9 +278,9 @@ bool ReadTextLine(TextBuffer line, FILE* file) {
 
 void SetLibrarySearchDirectory(const char* directory) { SetDllDirectoryA(directory); }
 
-void* LoadDynamicLibrary(const char* path, TextBuffer reason) {
+void* LoadDynamicLibrary(const char* path, const char** reason) {
     HMODULE library = LoadLibraryA(path);
-    if (library == nullptr) SystemMessage(GetLastError(), path, reason);
+    if (library == nullptr) *reason = SystemMessage(GetLastError(), path);
     return reinterpret_cast<void*>(library);
 }
 
@@ -273,13 +288,10 @@ void* FindLibrarySymbol(void* library, const char* name) {
     return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
 }
 
-bool GetLoadedVmLibraryPath(TextBuffer path) {
+char* NewLoadedVmLibraryPath() {
     HMODULE vmLibrary = GetModuleHandleA("jvm.dll");
-    if (vmLibrary == nullptr) {
-        path.clear();
-        return false;
-    }
-    return ModuleFileName(vmLibrary, path);
+    if (vmLibrary == nullptr) return nullptr;
+    return NewModuleFileName(vmLibrary);
 }
 
 // ---- High-resolution counter -----------------------------------------------

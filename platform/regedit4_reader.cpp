@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "launcher/diagnostics.h"
+#include "base/diagnostics.h"
 #include "platform/platform.h"
 
 // The file is read line by line. A line is a header, a blank line, a comment

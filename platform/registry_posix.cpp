@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "launcher/diagnostics.h"
+#include "base/diagnostics.h"
 #include "platform/platform.h"
 #include "platform/regedit4_reader.h"
 

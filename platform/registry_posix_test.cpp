@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "tests/support/registry_file_fixture.h"
 
 namespace {
 
@@ -24,26 +25,7 @@ constexpr const char* kJavaSoftFile =
     "[HKEY_CURRENT_USER\\Software\\Elsewhere]\n"
     "\"JavaHome\"=\"D:\\\\other\"\n";
 
-/// Points JLAUNCH_REGISTRY_FILE at a fresh file with `content` for one test.
-class PosixRegistry : public ::testing::Test {
-protected:
-    void TearDown() override {
-        unsetenv("JLAUNCH_REGISTRY_FILE");
-        if (!fileName_.empty()) std::remove(fileName_.c_str());
-    }
-
-    void UseRegistryFile(const std::string& content) {
-        fileName_ = ::testing::TempDir() + "jlaunch_registry_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".reg";
-        FILE* file = std::fopen(fileName_.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        std::fwrite(content.data(), 1, content.size(), file);
-        std::fclose(file);
-        setenv("JLAUNCH_REGISTRY_FILE", fileName_.c_str(), 1);
-    }
-
-    std::string fileName_;
-};
+using PosixRegistry = RegistryFileTest;
 
 bool CanOpen(RegistryKey parent, const char* subkey) {
     RegistryKey key = nullptr;

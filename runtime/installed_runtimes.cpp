@@ -5,8 +5,9 @@
 #include <cstring>
 #include <new>
 
-#include "launcher/diagnostics.h"
+#include "base/diagnostics.h"
 #include "platform/platform.h"
+#include "runtime/runtime_layout.h"
 #include "runtime/library_architecture.h"
 #include "runtime/platform_runtimes.h"
 #include "runtime/registered_jre.h"
@@ -171,11 +172,11 @@ const RuntimeCandidate* SeenBefore(const RuntimeSearch& search, const char* name
 /// when it fits and is newer than the one chosen so far.
 void Consider(RuntimeSearch* search, CandidateSource source, const char* named, const char* sourceVersion) {
     if (std::strlen(named) >= kPathBufferSize) {
-        if (traceEnabled) std::printf("Runtime candidate %s: path too long\n", named);
+        if (processTraceEnabled) std::printf("Runtime candidate %s: path too long\n", named);
         return;
     }
     if (const RuntimeCandidate* seen = SeenBefore(*search, named)) {
-        if (traceEnabled) std::printf("Runtime candidate %s: the same as %s\n", named, seen->named.text());
+        if (processTraceEnabled) std::printf("Runtime candidate %s: the same as %s\n", named, seen->named.text());
         return;
     }
     RuntimeCandidate* candidate = new (AllocOrDie(sizeof(RuntimeCandidate))) RuntimeCandidate();
@@ -188,7 +189,7 @@ void Consider(RuntimeSearch* search, CandidateSource source, const char* named, 
         search->first = candidate;
     }
     search->last = candidate;
-    if (traceEnabled) {
+    if (processTraceEnabled) {
         std::printf("Runtime candidate ");
         PrintCandidate(*candidate, *search->requirement, stdout);
         std::printf("\n");
@@ -203,7 +204,7 @@ void Consider(RuntimeSearch* search, CandidateSource source, const char* named, 
 void SearchJavaHome(RuntimeSearch* search) {
     const char* javaHome = std::getenv("JAVA_HOME");
     bool set = javaHome != nullptr && javaHome[0] != '\0';
-    if (traceEnabled) std::printf("Runtime source JAVA_HOME: %s\n", set ? javaHome : "not set");
+    if (processTraceEnabled) std::printf("Runtime source JAVA_HOME: %s\n", set ? javaHome : "not set");
     if (set) Consider(search, CandidateSource::JavaHome, javaHome, "");
 }
 
@@ -226,7 +227,7 @@ void SearchRegistrySubkey(RuntimeSearch* search, RegistryKey key, const char* ke
         CloseRegistryKey(valueKey);
     }
     if (!found) {
-        if (traceEnabled) std::printf("Runtime key %s\\%s%s: no value %s\n", keyText, name, kind.valuePath, kind.valueName);
+        if (processTraceEnabled) std::printf("Runtime key %s\\%s%s: no value %s\n", keyText, name, kind.valuePath, kind.valueName);
         return;
     }
     Consider(search, CandidateSource::Registry, home.text(), VersionOfKeyName(name, kind.namePrefix));
@@ -238,14 +239,14 @@ void SearchRegistryKey(RuntimeSearch* search, RegistryKey root, const char* root
     keyText.format("%s\\%s", rootName, kind.key);
     RegistryKey key = nullptr;
     if (!OpenRegistryKey(root, kind.key, &key)) {
-        if (traceEnabled) std::printf("Runtime source %s: absent\n", keyText.text());
+        if (processTraceEnabled) std::printf("Runtime source %s: absent\n", keyText.text());
         return;
     }
     NameList names = {nullptr, 0, 0};
     PathText name;
     for (uint32_t index = 0; EnumerateRegistrySubkey(key, index, name); index++) AddName(name.text(), &names);
     SortNames(&names);
-    if (traceEnabled) std::printf("Runtime source %s: %lu subkey%s\n", keyText.text(),
+    if (processTraceEnabled) std::printf("Runtime source %s: %lu subkey%s\n", keyText.text(),
                                  static_cast<unsigned long>(names.count), Plural(names.count));
     for (size_t i = 0; i < names.count; i++) SearchRegistrySubkey(search, key, keyText.text(), kind, names.names[i]);
     ReleaseNames(&names);
@@ -268,11 +269,11 @@ void SearchFolder(const char* folder, void* context) {
     RuntimeSearch* search = static_cast<RuntimeSearch*>(context);
     NameList names = {nullptr, 0, 0};
     if (!ForEachSubdirectory(folder, AddName, &names)) {
-        if (traceEnabled) std::printf("Runtime source folder %s: absent\n", folder);
+        if (processTraceEnabled) std::printf("Runtime source folder %s: absent\n", folder);
         return;
     }
     SortNames(&names);
-    if (traceEnabled) std::printf("Runtime source folder %s: %lu subfolder%s\n", folder,
+    if (processTraceEnabled) std::printf("Runtime source folder %s: %lu subfolder%s\n", folder,
                                  static_cast<unsigned long>(names.count), Plural(names.count));
     for (size_t i = 0; i < names.count; i++) {
         PathText entry;
@@ -335,7 +336,7 @@ void EvaluateCandidate(const VersionRequirement& requirement, const char* named,
 
 void SearchInstalledRuntimes(const VersionRequirement& requirement, RuntimeSearch* search) {
     *search = RuntimeSearch{&requirement, nullptr, nullptr, nullptr};
-    if (traceEnabled) std::printf("Runtime requirement '%s'\n", requirement.text);
+    if (processTraceEnabled) std::printf("Runtime requirement '%s'\n", requirement.text);
     SearchJavaHome(search);
     if (search->chosen != nullptr) return;
     SearchRegistry(search);
@@ -371,7 +372,7 @@ bool FindRequiredRuntime(const VersionRequirement& requirement, TextBuffer jreHo
         PrintNoRuntimeFits(search);
         return false;
     }
-    if (traceEnabled) {
+    if (processTraceEnabled) {
         std::printf("Runtime chosen: %s, version %s\n", search.chosen->home.text(), search.chosen->versionText.text());
     }
     return true;

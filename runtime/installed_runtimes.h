@@ -3,7 +3,7 @@
 // and that the installers' folders hold.
 #pragma once
 
-#include "launcher/bounded_text.h"
+#include "base/bounded_text.h"
 #include "runtime/version_requirement.h"
 
 /// Where a candidate came from.

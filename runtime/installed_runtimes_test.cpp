@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "launcher/diagnostics.h"
-#include "runtime/registry_file_for_test.h"
+#include "base/diagnostics.h"
+#include "tests/support/registry_file_fixture.h"
 
 namespace {
 
@@ -60,13 +60,13 @@ protected:
         MakeDirectories(root_);
         setenv("JLAUNCH_FILE_SYSTEM_ROOT", root_.c_str(), 1);
         unsetenv("JAVA_HOME");
-        traceEnabled = false;
+        processTraceEnabled = false;
     }
 
     void TearDown() override {
         unsetenv("JLAUNCH_FILE_SYSTEM_ROOT");
         unsetenv("JAVA_HOME");
-        traceEnabled = false;
+        processTraceEnabled = false;
         RegistryFileTest::TearDown();
     }
 
@@ -271,7 +271,7 @@ TEST_F(InstalledRuntimesTest, TheTraceShowsEachSourceEachCandidateAndTheChoice) 
     std::string old = MakeHome("usr/lib/jvm/jdk-11", "11.0.20");
     std::string fits = MakeHome("usr/lib/jvm/jdk-17", "17.0.2");
     UseRegistryFile(Registry("[HKEY_LOCAL_MACHINE\\Software\\JavaSoft\\JDK\\17]\n\"Other\"=\"x\"\n\n"));
-    traceEnabled = true;
+    processTraceEnabled = true;
     Outcome outcome = Find("17+");
     std::string expected = "Runtime requirement '17+'\nRuntime source JAVA_HOME: not set\n";
     const char* keys[] = {"JavaSoft\\Java Runtime Environment", "JavaSoft\\Java Development Kit", "JavaSoft\\JRE",
@@ -302,7 +302,7 @@ TEST_F(InstalledRuntimesTest, TheTraceShowsEachSourceEachCandidateAndTheChoice) 
 TEST_F(InstalledRuntimesTest, WithJavaHomeChosenNoOtherSourceIsSearched) {
     std::string home = MakeHome("apps/jdk", "21");
     setenv("JAVA_HOME", home.c_str(), 1);
-    traceEnabled = true;
+    processTraceEnabled = true;
     Outcome outcome = Find("21");
     EXPECT_EQ(outcome.out, "Runtime requirement '21'\nRuntime source JAVA_HOME: " + home +
                                "\nRuntime candidate " + home + " (JAVA_HOME): version 21, satisfies '21'\n"
@@ -312,7 +312,7 @@ TEST_F(InstalledRuntimesTest, WithJavaHomeChosenNoOtherSourceIsSearched) {
 TEST_F(InstalledRuntimesTest, TheRootDefaultsToTheFileSystemRoot) {
     // Not a test of what /usr/lib/jvm holds: only that the folders are searched there.
     unsetenv("JLAUNCH_FILE_SYSTEM_ROOT");
-    traceEnabled = true;
+    processTraceEnabled = true;
     Outcome outcome = Find("999+");
     EXPECT_NE(outcome.out.find("Runtime source folder /usr/lib/jvm: "), std::string::npos);
     EXPECT_NE(outcome.out.find("Runtime source folder /usr/java: "), std::string::npos);

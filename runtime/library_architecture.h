@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "launcher/bounded_text.h"
+#include "base/bounded_text.h"
 
 /// The executable formats whose headers are read.
 enum class BinaryFormat { Unknown, PortableExecutable, Elf };

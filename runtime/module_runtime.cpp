@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "launcher/diagnostics.h"
+#include "base/diagnostics.h"
 #include "platform/platform.h"
 
 bool RuntimeHasModules(const char* jreHome) {

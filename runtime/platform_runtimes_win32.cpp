@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "launcher/bounded_text.h"
+#include "base/bounded_text.h"
 
 namespace {
 

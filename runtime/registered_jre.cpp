@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "launcher/diagnostics.h"
+#include "base/diagnostics.h"
 
 namespace {
 
@@ -26,13 +26,10 @@ void TraceRegisteredVersion(RegistryKey versionKey, const char* version) {
 /// Reads JavaHome below the open version key; prints the reason when it cannot.
 bool ReadJavaHome(RegistryKey versionKey, const char* version, TextBuffer jreHome) {
     if (!ReadRegistryString(versionKey, "JavaHome", jreHome)) {
-        std::fprintf(stderr,
-                     "Failed reading value of registry key:\n\t"
-                     "Software\\JavaSoft\\Java Runtime Environment\\%s\\JavaHome\n",
-                     version);
+        WriteErrorText("Failed reading value of registry key:\n\t%s\\%s\\JavaHome\n", kJreKeyName, version);
         return false;
     }
-    if (traceEnabled) TraceRegisteredVersion(versionKey, version);
+    if (processTraceEnabled) TraceRegisteredVersion(versionKey, version);
     return true;
 }
 
@@ -40,21 +37,16 @@ bool ReadJavaHome(RegistryKey versionKey, const char* version, TextBuffer jreHom
 /// required one, and opens its subkey. Prints the reason when it cannot.
 bool OpenCurrentVersionKey(RegistryKey jreKey, TextBuffer version, RegistryKey* versionKey) {
     if (!ReadRegistryString(jreKey, "CurrentVersion", version)) {
-        std::fprintf(stderr,
-                     "Failed reading value of registry key:\n\t"
-                     "Software\\JavaSoft\\Java Runtime Environment\\CurrentVersion\n");
+        WriteErrorText("Failed reading value of registry key:\n\t%s\\CurrentVersion\n", kJreKeyName);
         return false;
     }
     if (std::strcmp(version.text(), kRequiredVersion) != 0) {
-        std::fprintf(stderr,
-                     "Registry key 'Software\\JavaSoft\\Java Runtime Environment\\CurrentVersion'\n"
-                     "has value '%s', but '1.4' is required.\n",
-                     version.text());
+        WriteErrorText("Registry key '%s\\CurrentVersion'\nhas value '%s', but '%s' is required.\n", kJreKeyName,
+                       version.text(), kRequiredVersion);
         return false;
     }
     if (!OpenRegistryKey(jreKey, version.text(), versionKey)) {
-        std::fprintf(stderr, "Error opening registry key 'Software\\JavaSoft\\Java Runtime Environment\\%s'\n",
-                     version.text());
+        WriteErrorText("Error opening registry key '%s\\%s'\n", kJreKeyName, version.text());
         return false;
     }
     return true;
@@ -65,7 +57,7 @@ bool OpenCurrentVersionKey(RegistryKey jreKey, TextBuffer version, RegistryKey* 
 bool QueryRegisteredJre(TextBuffer jreHome) {
     RegistryKey jreKey = nullptr;
     if (!OpenRegistryKey(LocalMachineKey(), kJreKeyName, &jreKey)) {
-        std::fprintf(stderr, "Error opening registry key 'Software\\JavaSoft\\Java Runtime Environment'\n");
+        WriteErrorText("Error opening registry key '%s'\n", kJreKeyName);
         return false;
     }
     FixedText<kVersionBufferSize> version;

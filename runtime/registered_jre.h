@@ -1,7 +1,7 @@
 // The JRE registered under HKEY_LOCAL_MACHINE\Software\JavaSoft.
 #pragma once
 
-#include "launcher/bounded_text.h"
+#include "base/bounded_text.h"
 #include "platform/platform.h"
 
 /// Reads the home of the registered current JRE (version "1.4" only) into

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "launcher/diagnostics.h"
-#include "runtime/registry_file_for_test.h"
+#include "base/diagnostics.h"
+#include "tests/support/registry_file_fixture.h"
 
 // Each POSIX key handle is a heap block of its own, so a build with the
 // leak sanitizer fails these tests when a path leaves a key open, and the
@@ -145,7 +145,7 @@ const std::vector<LookupCase> kLookups = {
 class QueryRegisteredJreTest : public RegistryFileTest {
 protected:
     void TearDown() override {
-        traceEnabled = false;
+        processTraceEnabled = false;
         RegistryFileTest::TearDown();
     }
 };
@@ -157,7 +157,7 @@ TEST_F(QueryRegisteredJreTest, PrintsExactlyTheMessageOfTheStepThatFailed) {
         } else {
             UseRegistryFile(testCase.registry);
         }
-        traceEnabled = testCase.trace;
+        processTraceEnabled = testCase.trace;
         PathText home;
         ::testing::internal::CaptureStdout();
         ::testing::internal::CaptureStderr();

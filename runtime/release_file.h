@@ -1,7 +1,7 @@
 // The "release" file at the top of a runtime home (JAVA_VERSION="17.0.2").
 #pragma once
 
-#include "launcher/bounded_text.h"
+#include "base/bounded_text.h"
 #include "runtime/library_architecture.h"
 
 /// Reads the values of JAVA_VERSION and OS_ARCH from the "release" file in

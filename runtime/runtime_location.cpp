@@ -1,14 +1,12 @@
 #include "runtime/runtime_location.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
-#include "launcher/diagnostics.h"
-#include "options/known_vm_table.h"
-#include "options/vm_type_selection.h"
+#include "base/diagnostics.h"
 #include "platform/platform.h"
 #include "runtime/registered_jre.h"
+#include "runtime/runtime_layout.h"
 
 // Every path here is composed in a buffer of the platform's path size. A path
 // that does not fit (a home near the limit with its marker or "jre" appended,
@@ -24,17 +22,17 @@ bool MarkerExists(const char* format, const char* home) {
 
 /// A JRE in the directory above the launcher's own, or the JRE below it that
 /// a development kit holds.
-bool FindJreBesideLauncher(TextBuffer jreHome) {
-    if (!ApplicationHome(jreHome)) return false;
+bool FindJreBesideLauncher(const char* launcherPath, TextBuffer jreHome) {
+    if (!ApplicationHome(launcherPath, jreHome)) return false;
     if (MarkerExists(kJreMarkerFormat, jreHome.text())) return true;
     // The kit's marker path is longer than its home with the suffix, so that fits too.
     return MarkerExists(kKitJreMarkerFormat, jreHome.text()) && jreHome.append(kKitJreSuffix);
 }
 
-/// The JRE home that jreDesignator names; it must hold the marker.
-bool FindDesignatedJre(TextBuffer jreHome) {
+/// The JRE home that the designator names; it must hold the marker.
+bool FindDesignatedJre(const char* jreDesignator, TextBuffer jreHome) {
     if (jreHome.assign(jreDesignator) && MarkerExists(kJreMarkerFormat, jreHome.text())) return true;
-    std::fprintf(stderr, kMissingMarkerMessage, jreDesignator);
+    WriteErrorText(kMissingMarkerMessage, jreDesignator);
     return false;
 }
 
@@ -42,11 +40,11 @@ bool DesignatesDirectory(const char* designator) {
     return designator != nullptr && std::strchr(designator, kDirSeparator) != nullptr;
 }
 
-bool FindJre(TextBuffer jreHome) {
-    if (FindJreBesideLauncher(jreHome)) return true;
-    if (DesignatesDirectory(jreDesignator)) return FindDesignatedJre(jreHome);
+bool FindJre(const char* launcherPath, const char* jreDesignator, TextBuffer jreHome) {
+    if (FindJreBesideLauncher(launcherPath, jreHome)) return true;
+    if (DesignatesDirectory(jreDesignator)) return FindDesignatedJre(jreDesignator, jreHome);
     if (QueryRegisteredJre(jreHome)) return true;
-    std::fprintf(stderr, "%s", kMissingRegisteredMarkerMessage);
+    WriteErrorText("%s", kMissingRegisteredMarkerMessage);
     return false;
 }
 
@@ -60,9 +58,9 @@ bool ComposeVmLibraryPath(const char* jreHome, const char* vmType, TextBuffer pa
     return path.format(kVmLibraryFormat, jreHome, vmType);
 }
 
-/// Ends the launch with status 4, naming the VM library path in full even
-/// when it was too long for its buffer.
-[[noreturn]] void ReportMissingVmLibrary(const char* jreHome, const char* vmType) {
+/// The message for a missing VM library, naming its path in full even when
+/// it was too long for its buffer.
+const char* MissingVmLibraryMessage(const char* jreHome, const char* vmType) {
     const char* format = "Error: no `%s' JVM at `%s'.";
     size_t pathSize = std::strlen(jreHome) + std::strlen(vmType) + std::strlen(kVmLibraryFormat) + 1;
     char* pathText = static_cast<char*>(AllocOrDie(pathSize));
@@ -71,41 +69,47 @@ bool ComposeVmLibraryPath(const char* jreHome, const char* vmType, TextBuffer pa
     size_t messageSize = std::strlen(vmType) + path.length() + std::strlen(format);
     TextBuffer message(static_cast<char*>(AllocOrDie(messageSize)), messageSize);
     message.format(format, vmType, path.text());
-    ReportMessage(message.text(), true);
-    std::exit(4);
+    return message.text();
 }
 
 }  // namespace
 
-void PrepareRuntime(int* argumentCount, ArgumentVector* argumentVector, TextBuffer jreHome,
-                    TextBuffer vmLibraryPath, const char** vmType) {
-    if (!LocateJre(jreHome)) {
-        ReportMessage("Error: could not find Java 2 Runtime Environment.", true);
-        std::exit(2);
-    }
-    if (LoadKnownVmTable(jreHome.text()) < 1) {
-        ReportMessage("Error: no known VMs. (check for corrupt jvm.cfg file)", true);
-        std::exit(1);
-    }
-    *vmType = SelectVmType(argumentCount, argumentVector);
-    vmLibraryPath.clear();
-    if (ResolveVmLibrary(jreHome.text(), *vmType, vmLibraryPath)) return;
-    ReportMissingVmLibrary(jreHome.text(), *vmType);
+StepOutcome LocateRuntime(const char* launcherPath, const char* jreDesignator, TextBuffer jreHome) {
+    if (LocateJre(launcherPath, jreDesignator, jreHome)) return Proceed();
+    return EndWith(kExitNoRuntime, "Error: could not find Java 2 Runtime Environment.");
 }
 
-bool LocateJre(TextBuffer jreHome) {
-    if (!FindJre(jreHome)) return false;
-    if (traceEnabled) std::printf("JRE path is %s\n", jreHome.text());
+bool LocateJre(const char* launcherPath, const char* jreDesignator, TextBuffer jreHome) {
+    if (!FindJre(launcherPath, jreDesignator, jreHome)) return false;
+    if (processTraceEnabled) std::printf("JRE path is %s\n", jreHome.text());
     return true;
 }
 
-bool ApplicationHome(TextBuffer home) {
-    // The executable's path loses its file name, then its directory.
-    if (GetExecutablePath(home) && home.cutAtLast(kDirSeparator) && home.cutAtLast(kDirSeparator)) return true;
+bool ApplicationHome(const char* launcherPath, TextBuffer home) {
+    // The launcher's path loses its file name, then its directory.
+    if (launcherPath != nullptr && home.assign(launcherPath) && home.cutAtLast(kDirSeparator) &&
+        home.cutAtLast(kDirSeparator)) {
+        return true;
+    }
     home.clear();
     return false;
+}
+
+StepOutcome ReadKnownVms(const char* jreHome, KnownVmTable* table) {
+    StepOutcome loaded = LoadKnownVmTable(jreHome, table);
+    if (loaded.failed) return loaded;
+    if (table->count < 1) return EndWith(kExitFailure, "Error: no known VMs. (check for corrupt jvm.cfg file)");
+    return Proceed();
+}
+
+StepOutcome LocateVmLibrary(const char* jreHome, const char* vmType, TextBuffer vmLibraryPath) {
+    vmLibraryPath.clear();
+    if (ResolveVmLibrary(jreHome, vmType, vmLibraryPath)) return Proceed();
+    return EndWith(kExitNoVmLibrary, MissingVmLibraryMessage(jreHome, vmType));
 }
 
 bool ResolveVmLibrary(const char* jreHome, const char* vmType, TextBuffer vmLibraryPath) {
     return ComposeVmLibraryPath(jreHome, vmType, vmLibraryPath) && PathExists(vmLibraryPath.text());
 }
+
+const char* VmLibraryDirectory(const char* jreHome) { return FormatNewText(kVmLibraryBinFormat, jreHome); }

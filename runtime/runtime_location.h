@@ -1,23 +1,38 @@
-// Finding the JRE home and the VM library to load.
+// Finding the JRE home, its table of VM types and the VM library to load.
 #pragma once
 
-#include "launcher/bounded_text.h"
-#include "launcher/launcher_state.h"
+#include "base/bounded_text.h"
+#include "base/launch_types.h"
+#include "runtime/known_vm_table.h"
 
-/// Locates the JRE, reads its jvm.cfg, selects the VM type (rewriting the
-/// vector) and composes the VM library path. Returns only on success; ends
-/// the process with status 2, 1 or 4 otherwise.
-void PrepareRuntime(int* argumentCount, ArgumentVector* argumentVector, TextBuffer jreHome,
-                    TextBuffer vmLibraryPath, const char** vmType);
+/// The JRE home: beside the launcher (found from `launcherPath`, which may
+/// be null), then the home that `jreDesignator` names when it holds a
+/// directory separator, else the registry. Ends the launch with status 2
+/// after the reasons that the search printed.
+StepOutcome LocateRuntime(const char* launcherPath, const char* jreDesignator, TextBuffer jreHome);
 
-/// Beside the launcher, then jreDesignator, then the registry. False after
-/// printing its reason.
-bool LocateJre(TextBuffer jreHome);
+/// LocateRuntime without its closing message: false after printing the
+/// search's reasons. With trace on, a found home is listed.
+bool LocateJre(const char* launcherPath, const char* jreDesignator, TextBuffer jreHome);
 
-/// The directory two levels above the executable; false (buffer empty) when
-/// its path holds fewer than two separators.
-bool ApplicationHome(TextBuffer home);
+/// The directory two levels above the launcher; false (buffer empty) when
+/// the path is null or holds fewer than two separators, or the directory
+/// does not fit.
+bool ApplicationHome(const char* launcherPath, TextBuffer home);
+
+/// Reads the home's jvm.cfg into `table`; ends the launch with status 1 when
+/// it cannot be opened or lists no VM.
+StepOutcome ReadKnownVms(const char* jreHome, KnownVmTable* table);
+
+/// Composes the VM library path of `vmType` into `vmLibraryPath`; ends the
+/// launch with status 4, naming the whole intended path, when there is no
+/// library there. An over-long path is refused as not found.
+StepOutcome LocateVmLibrary(const char* jreHome, const char* vmType, TextBuffer vmLibraryPath);
 
 /// Composes the VM library path; true when it exists. An over-long path is
 /// refused as not found.
 bool ResolveVmLibrary(const char* jreHome, const char* vmType, TextBuffer vmLibraryPath);
+
+/// The directory where the VM library's own dependencies are looked up, as
+/// a new heap text of any length.
+const char* VmLibraryDirectory(const char* jreHome);

@@ -5,13 +5,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "launcher/diagnostics.h"
-#include "launcher/launcher_state.h"
+#include "base/diagnostics.h"
 #include "platform/platform.h"
-#include "runtime/registry_file_for_test.h"
+#include "tests/support/registry_file_fixture.h"
 
 namespace {
 
@@ -39,14 +39,23 @@ TEST(ApplicationHome, IsTheDirectoryAboveTheExecutablesOwn) {
     expected = expected.substr(0, expected.rfind('/'));
     expected = expected.substr(0, expected.rfind('/'));
     PathText home;
-    EXPECT_TRUE(ApplicationHome(home));
+    EXPECT_TRUE(ApplicationHome(executable, home));
     EXPECT_EQ(std::string(home.text()), expected);
 }
 
-TEST(ApplicationHome, TooSmallABufferGivesAnEmptyHome) {
+TEST(ApplicationHome, NoPathOrTooFewSeparatorsOrTooSmallABufferGiveAnEmptyHome) {
     char block[8] = "xxxxxxx";
-    TextBuffer home(block, sizeof block);
-    EXPECT_FALSE(ApplicationHome(home));
+    TextBuffer small(block, sizeof block);
+    EXPECT_FALSE(ApplicationHome("/apps/demo/bin/demo", small));
+    EXPECT_STREQ(small.text(), "");
+    PathText home;
+    home.assign("stale");
+    EXPECT_FALSE(ApplicationHome(nullptr, home));
+    EXPECT_STREQ(home.text(), "");
+    home.assign("stale");
+    EXPECT_FALSE(ApplicationHome("/demo", home));
+    EXPECT_STREQ(home.text(), "");
+    EXPECT_TRUE(ApplicationHome("/bin/demo", home));
     EXPECT_STREQ(home.text(), "");
 }
 
@@ -91,15 +100,17 @@ TEST(ResolveVmLibrary, TypeDirectoryBelowTheHomeOrAnAlternativeDirectory) {
 class LocateJreTest : public RegistryFileTest {
 protected:
     void SetUp() override {
+        launcherPath = NewExecutablePath();
+        ASSERT_NE(launcherPath, nullptr);
         PathText home;
-        ASSERT_TRUE(ApplicationHome(home));
+        ASSERT_TRUE(ApplicationHome(launcherPath, home));
         ASSERT_FALSE(PathExists((std::string(home.text()) + "/lib/libjava.so").c_str()));
         ASSERT_FALSE(PathExists((std::string(home.text()) + "/jre/lib/libjava.so").c_str()));
         UseNoRegistry();
     }
     void TearDown() override {
-        jreDesignator = nullptr;
-        traceEnabled = false;
+        std::free(launcherPath);
+        processTraceEnabled = false;
         RegistryFileTest::TearDown();
     }
 
@@ -108,13 +119,16 @@ protected:
         PathText buffer;
         ::testing::internal::CaptureStdout();
         ::testing::internal::CaptureStderr();
-        bool found = LocateJre(buffer);
+        bool found = LocateJre(launcherPath, jreDesignator, buffer);
         std::fflush(stdout);
         *err = ::testing::internal::GetCapturedStderr();
         *out = ::testing::internal::GetCapturedStdout();
         *home = buffer.text();
         return found;
     }
+
+    char* launcherPath = nullptr;
+    const char* jreDesignator = nullptr;
 };
 
 const std::string kRegistryWithJre = JavaSoftRegistry("\"CurrentVersion\"=\"1.4\"", "1.4",
@@ -126,7 +140,7 @@ TEST_F(LocateJreTest, DesignatedHomeWithItsMarker) {
     std::string root = FreshDirectory("designated");
     MakeFile(root + "/lib/libjava.so");
     jreDesignator = root.c_str();
-    traceEnabled = true;
+    processTraceEnabled = true;
     std::string home, out, err;
     EXPECT_TRUE(Locate(&home, &out, &err));
     EXPECT_EQ(home, root);
@@ -138,7 +152,7 @@ TEST_F(LocateJreTest, DesignatedHomeWithoutItsMarkerDoesNotReadTheRegistry) {
     UseRegistryFile(kRegistryWithJre);
     std::string root = FreshDirectory("unmarked");
     jreDesignator = root.c_str();
-    traceEnabled = true;
+    processTraceEnabled = true;
     std::string home, out, err;
     EXPECT_FALSE(Locate(&home, &out, &err));
     EXPECT_EQ(out, "");
@@ -163,7 +177,7 @@ TEST_F(LocateJreTest, DesignatorWithoutASeparatorLeadsToTheRegistry) {
         {"none", nullptr}, {"a version", "1.3"}, {"a Windows path", "C:\\jre"}, {"the appended-JAR one", "1.4.2"}};
     for (const RegistryDesignatorCase& testCase : cases) {
         jreDesignator = testCase.designator;
-        traceEnabled = true;
+        processTraceEnabled = true;
         UseRegistryFile(kRegistryWithJre);
         std::string home, out, err;
         EXPECT_TRUE(Locate(&home, &out, &err)) << testCase.what;
@@ -173,7 +187,7 @@ TEST_F(LocateJreTest, DesignatorWithoutASeparatorLeadsToTheRegistry) {
         EXPECT_EQ(err, "") << testCase.what;
 
         UseNoRegistry();
-        traceEnabled = false;
+        processTraceEnabled = false;
         EXPECT_FALSE(Locate(&home, &out, &err)) << testCase.what;
         EXPECT_EQ(out, "") << testCase.what;
         EXPECT_EQ(err, kNoRegistryLines) << testCase.what;
@@ -185,6 +199,16 @@ TEST_F(LocateJreTest, NothingPrintedOnSuccessWithTraceOff) {
     std::string home, out, err;
     EXPECT_TRUE(Locate(&home, &out, &err));
     EXPECT_EQ(out + err, "");
+}
+
+TEST_F(LocateJreTest, NotFoundEndsTheLaunchWithStatusTwo) {
+    PathText home;
+    ::testing::internal::CaptureStderr();
+    StepOutcome outcome = LocateRuntime(launcherPath, nullptr, home);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), kNoRegistryLines);
+    EXPECT_TRUE(outcome.failed);
+    EXPECT_EQ(outcome.status, kExitNoRuntime);
+    EXPECT_STREQ(outcome.message, "Error: could not find Java 2 Runtime Environment.");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Fuzzes the descriptor reader: the input is the .vuze file beside an
-// executable <scratch>/app, read through ReadDescriptorFor (the seam that
-// ReadAppDescriptor calls with the running executable's path), then spliced
+// executable <scratch>/app, read through ReadAppDescriptor with that path
+// (the launch hands it the running executable's path), then spliced
 // into an argument vector and released. The input's first line also serves
 // as an executable path for DescriptorName.
 //
@@ -15,9 +15,8 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "launcher/bounded_text.h"
-#include "launcher/diagnostics.h"
-#include "launcher/launcher_state.h"
+#include "base/bounded_text.h"
+#include "base/diagnostics.h"
 #include "packaging/app_descriptor.h"
 #include "packaging/jar_discovery.h"
 
@@ -26,11 +25,11 @@ namespace {
 std::string executablePath;
 std::string descriptorPath;
 
-void CheckRows(int count) {
+void CheckRows(const DescriptorRowTable& rows) {
+    int count = rows.count;
     FuzzCheck(count >= 0 && count <= kMaxDescriptorRows, "row count within 0..100");
-    FuzzCheck(DescriptorRows.count == count, "DescriptorRows.count is the count returned");
     for (int row = 0; row < count; row++) {
-        const char* text = DescriptorRows.rows[row];
+        const char* text = rows.rows[row];
         FuzzCheck(text != nullptr, "every stored row has a text");
         FuzzCheck(std::strlen(text) <= 259, "a row holds at most 259 characters");
         FuzzCheck(std::strchr(text, '\n') == nullptr, "a row holds no line feed");
@@ -38,21 +37,25 @@ void CheckRows(int count) {
     }
 }
 
-void CheckSplice(int count) {
+void CheckSplice(const DescriptorRowTable& rows) {
+    int count = rows.count;
     const char* commandLine[] = {executablePath.c_str(), "first", "second", nullptr};
-    int argumentCount = 3;
-    ArgumentVector argumentVector = commandLine;
-    SpliceDescriptorRows(count, &argumentCount, &argumentVector, nullptr);
-    FuzzCheck(jreDesignator == DescriptorRows.rows[0], "row 1 designates the JRE");
+    PackagedCommand packaged = SpliceDescriptorRows(rows, {3, commandLine});
+    int argumentCount = packaged.arguments.count;
+    ArgumentVector argumentVector = packaged.arguments.vector;
+    FuzzCheck(packaged.jreDesignator == rows.rows[0], "row 1 designates the JRE");
     FuzzCheck(argumentCount == count + 2, "the vector holds rows 2..n and both arguments");
     FuzzCheck(argumentVector[argumentCount] == nullptr, "the vector ends with a null");
     FuzzCheck(argumentVector[0] == commandLine[0], "argv[0] stays first");
+    const char* jarList = nullptr;
     for (int row = 1; row < count; row++) {
         const char* entry = argumentVector[row];
-        if (std::strcmp(DescriptorRows.rows[row], "$JARS_PATH$") == 0) {
-            FuzzCheck(entry == jarsPath && entry != nullptr, "$JARS_PATH$ stands for the JAR list");
+        if (std::strcmp(rows.rows[row], "$JARS_PATH$") == 0) {
+            FuzzCheck(entry != nullptr && entry != rows.rows[row], "$JARS_PATH$ stands for the JAR list");
+            FuzzCheck(jarList == nullptr || entry == jarList, "every $JARS_PATH$ row shares one list");
+            jarList = entry;
         } else {
-            FuzzCheck(entry == DescriptorRows.rows[row], "a row is passed on as it is");
+            FuzzCheck(entry == rows.rows[row], "a row is passed on as it is");
         }
     }
     FuzzCheck(std::strcmp(argumentVector[count], "first") == 0, "the command line follows the rows");
@@ -77,22 +80,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     SilenceLauncherOutput();
     executablePath = FuzzScratchDirectory() + "/app";
     descriptorPath = executablePath + ".vuze";
-    BuildJarsPath(executablePath.c_str());
     KeepLauncherBlocks();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    traceEnabled = (size & 1) != 0;
+    processTraceEnabled = (size & 1) != 0;
     WriteFuzzFile(descriptorPath, data, size);
-    int count = ReadDescriptorFor(executablePath.c_str());
-    CheckRows(count);
-    if (count > 0) CheckSplice(count);
-    ReleaseDescriptorRows();
+    DescriptorRowTable rows = ReadAppDescriptor(executablePath.c_str());
+    CheckRows(rows);
+    if (rows.count > 0) CheckSplice(rows);
+    ReleaseDescriptorRows(&rows);
     CheckDescriptorName(data, size);
     // The JAR list was made during this input, from blocks released now.
     ReleaseLauncherBlocks();
-    jarsPath = nullptr;
-    jreDesignator = nullptr;
     return 0;
 }

@@ -16,9 +16,9 @@
 
 #include "fuzz_support.h"
 #include "help/help_texts.h"
-#include "launcher/diagnostics.h"
-#include "launcher/launcher_state.h"
-#include "options/known_vm_table.h"
+#include "base/diagnostics.h"
+#include "runtime/runtime_layout.h"
+#include "runtime/known_vm_table.h"
 
 namespace {
 
@@ -36,21 +36,23 @@ bool ValidCapacity(int capacity) {
 
 // "-J" followed by a name always finds the first entry of exactly that name;
 // the name alone finds the same entry unless it begins with "-J" itself.
-void CheckLookup(int index) {
-    const char* name = KnownVmTable.entries[index].name;
+void CheckLookup(const KnownVmTable& table, int index) {
+    const char* name = table.entries[index].name;
     std::string prefixed = std::string("-J") + name;
-    int found = FindKnownVm(prefixed.c_str());
+    int found = FindKnownVm(table, prefixed.c_str());
     FuzzCheck(found >= 0 && found <= index, "-J<name> finds an entry at or before the name's");
-    FuzzCheck(std::strcmp(KnownVmTable.entries[found].name, name) == 0, "-J<name> finds that name");
-    if (std::strncmp(name, "-J", 2) != 0) FuzzCheck(FindKnownVm(name) == found, "<name> finds what -J<name> finds");
+    FuzzCheck(std::strcmp(table.entries[found].name, name) == 0, "-J<name> finds that name");
+    if (std::strncmp(name, "-J", 2) != 0) {
+        FuzzCheck(FindKnownVm(table, name) == found, "<name> finds what -J<name> finds");
+    }
 }
 
-void CheckTable(int count) {
-    FuzzCheck(count == KnownVmTable.count, "the count returned is the table's");
-    FuzzCheck(count >= 0 && count <= KnownVmTable.capacity, "the count is within the capacity");
-    FuzzCheck(ValidCapacity(KnownVmTable.capacity), "the capacity runs 10, 20, 40...");
+void CheckTable(const KnownVmTable& table) {
+    int count = table.count;
+    FuzzCheck(count >= 0 && count <= table.capacity, "the count is within the capacity");
+    FuzzCheck(ValidCapacity(table.capacity), "the capacity runs 10, 20, 40...");
     for (int i = 0; i < count; i++) {
-        const KnownVm& entry = KnownVmTable.entries[i];
+        const KnownVm& entry = table.entries[i];
         FuzzCheck(entry.name != nullptr && !HoldsSeparator(entry.name), "a name is one field");
         int kind = static_cast<int>(entry.kind);
         FuzzCheck(kind >= 0 && kind <= static_cast<int>(VmKind::Ignore), "a kind is one of the known ones");
@@ -60,7 +62,7 @@ void CheckTable(int count) {
         } else {
             FuzzCheck(entry.alias == nullptr, "only ALIASED_TO entries have an alias");
         }
-        CheckLookup(i);
+        CheckLookup(table, i);
     }
 }
 
@@ -69,20 +71,21 @@ void CheckTable(int count) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     SilenceLauncherOutput();
     jreHome = FuzzScratchDirectory() + "/jre";
-    jvmCfgPath = jreHome + "/lib/" + TargetArch() + "/jvm.cfg";
-    programName = "app";
+    jvmCfgPath = jreHome + "/lib/" + kTargetArch + "/jvm.cfg";
     KeepLauncherBlocks();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    traceEnabled = (size & 1) != 0;
+    processTraceEnabled = (size & 1) != 0;
     WriteFuzzFile(jvmCfgPath, data, size);
-    int count = LoadKnownVmTable(jreHome.c_str());
-    CheckTable(count);
-    if (count > 0) PrintUsageText();
-    ReleaseKnownVmTable();
-    FuzzCheck(KnownVmTable.count == 0 && KnownVmTable.entries == nullptr, "the release empties the table");
+    KnownVmTable table;
+    StepOutcome loaded = LoadKnownVmTable(jreHome.c_str(), &table);
+    FuzzCheck(!loaded.failed, "a jvm.cfg that exists is read");
+    CheckTable(table);
+    if (table.count > 0) PrintUsageText("app", table);
+    ReleaseKnownVmTable(&table);
+    FuzzCheck(table.count == 0 && table.entries == nullptr, "the release empties the table");
     ReleaseLauncherBlocks();
     return 0;
 }

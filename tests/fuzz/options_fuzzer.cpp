@@ -1,8 +1,8 @@
-// Fuzzes the command line from the runtime step to the creation of the VM:
-// VM type selection (inside PrepareRuntime, with the input's jvm.cfg), the
-// option parser and the VM option list, the steps of the launch sequence in
-// between, and InitializeJVM with a stand-in for JNI_CreateJavaVM that
-// reads every option it is given.
+// Fuzzes the command line from the runtime steps to the creation of the VM:
+// the runtime's jvm.cfg (the input's), VM type selection and the VM library
+// path, the option parser and the VM option list, the steps of the launch
+// sequence in between, and InitializeJVM with a stand-in for
+// JNI_CreateJavaVM that reads every option it is given.
 //
 // Input: one flag byte, then texts separated by NUL bytes. The first text is
 // the JRE's jvm.cfg; with flag bit 1 the next text is the value of
@@ -10,18 +10,14 @@
 // is the fixed program path <scratch>/bin/app). Flag bit 0 turns trace
 // output on.
 //
-// The launcher ends the process on some paths (an alias that cannot be
-// resolved, a type marked ERROR, no VM library for the chosen type). Its
-// calls of exit are renamed to JlaunchFuzzExit, which jumps back here, so
-// that one process can run input after input; see fuzz_support.h.
-//
 // Properties checked for every input, besides the sanitizers' own:
-//   - PrepareRuntime returns or ends with status 1 or 4, never anything else;
+//   - the runtime steps go on or end the launch with status 1 or 4, never
+//     anything else;
 //   - after it, the vector is argv[0] followed by a subsequence of the
 //     arguments, null-terminated; the VM type is a text; the VM library
 //     path fits its buffer;
-//   - the parser ends with status 0 or 1, or goes on with at most one of
-//     class and JAR set and the vector inside the one it was given;
+//   - the parser asks for a help text, or goes on with at most one of class
+//     and JAR set and the vector inside the one it was given;
 //   - every option that reaches the VM is a text.
 #include <jni.h>
 
@@ -32,13 +28,14 @@
 
 #include "fuzz_support.h"
 #include "invoke/vm_binding.h"
-#include "launcher/bounded_text.h"
-#include "launcher/diagnostics.h"
-#include "launcher/launcher_state.h"
-#include "options/known_vm_table.h"
+#include "base/bounded_text.h"
+#include "base/diagnostics.h"
+#include "runtime/known_vm_table.h"
 #include "options/launcher_options.h"
 #include "options/vm_option_list.h"
+#include "options/vm_type_selection.h"
 #include "platform/platform.h"
+#include "runtime/runtime_layout.h"
 #include "runtime/runtime_location.h"
 
 namespace {
@@ -47,19 +44,23 @@ std::string jreHome;
 std::string jvmCfgPath;
 std::string programPath;
 
-// What the guarded runtime step works on; it lives in the caller's frame.
+// What the runtime steps work on, as the launch sequence holds it.
 struct RuntimeStep {
-    int argumentCount;
-    ArgumentVector argumentVector;
+    Arguments arguments;
     PathText jreHome;
+    KnownVmTable knownVms;
     PathText vmLibraryPath;
     const char* vmType;
 };
 
-void PrepareRuntimeStep(void* context) {
-    RuntimeStep* step = static_cast<RuntimeStep*>(context);
-    PrepareRuntime(&step->argumentCount, &step->argumentVector, step->jreHome, step->vmLibraryPath,
-                   &step->vmType);
+// The runtime steps of the launch sequence, in its order; the first outcome
+// that ends the launch.
+StepOutcome PrepareRuntime(RuntimeStep& step) {
+    StepOutcome outcome = LocateRuntime(nullptr, jreHome.c_str(), step.jreHome);
+    if (!outcome.failed) outcome = ReadKnownVms(step.jreHome.text(), &step.knownVms);
+    if (!outcome.failed) outcome = SelectVmType(step.knownVms, &step.arguments, &step.vmType);
+    if (!outcome.failed) outcome = LocateVmLibrary(step.jreHome.text(), step.vmType, step.vmLibraryPath);
+    return outcome;
 }
 
 // The VM's side of the creation: reads every option text it is handed.
@@ -80,43 +81,44 @@ jint JNICALL ReadOptionsAndRefuse(JavaVM**, void**, void* arguments) {
 void CheckSelection(const RuntimeStep& step, const std::vector<const char*>& given) {
     FuzzCheck(step.vmType != nullptr, "a VM type is chosen");
     FuzzCheck(step.vmLibraryPath.length() < step.vmLibraryPath.capacity(), "the VM library path fits");
-    FuzzCheck(step.argumentCount >= 1 && step.argumentVector[0] == given[0], "argv[0] stays first");
-    FuzzCheck(step.argumentVector[step.argumentCount] == nullptr, "the vector ends with a null");
+    const Arguments& arguments = step.arguments;
+    FuzzCheck(arguments.count >= 1 && arguments.vector[0] == given[0], "argv[0] stays first");
+    FuzzCheck(arguments.vector[arguments.count] == nullptr, "the vector ends with a null");
     size_t next = 1;
-    for (int i = 1; i < step.argumentCount; i++) {
-        while (next < given.size() && given[next] != step.argumentVector[i]) next++;
+    for (int i = 1; i < arguments.count; i++) {
+        while (next < given.size() && given[next] != arguments.vector[i]) next++;
         FuzzCheck(next < given.size(), "the vector keeps the arguments in their order");
         next++;
     }
 }
 
-// Steps 7 to 13 of the launch sequence, as the launch runs them.
+// From dropping argv[0] to the creation of the VM, as the launch runs them.
 void ParseAndCreate(RuntimeStep& step) {
-    const char* lastSeparator = std::strrchr(step.argumentVector[0], kDirSeparator);
-    programName = lastSeparator != nullptr ? lastSeparator + 1 : step.argumentVector[0];
-    int argumentCount = step.argumentCount - 1;
-    ArgumentVector argumentVector = step.argumentVector + 1;
-    ArgumentVector parsedFrom = argumentVector;
-    SetClassPathOption(".");
-    const char* jarFile = nullptr;
-    const char* mainClassName = nullptr;
-    int exitStatus = -1;
-    if (!ParseLauncherOptions(&argumentCount, &argumentVector, &jarFile, &mainClassName, &exitStatus)) {
-        FuzzCheck(exitStatus == 0 || exitStatus == 1, "the parser ends with status 0 or 1");
+    Arguments given = {step.arguments.count - 1, step.arguments.vector + 1};
+    VmOptionList vmOptions;
+    SetClassPathOption(&vmOptions, ".");
+    ParsedCommandLine parsed = ParseLauncherOptions(given, &vmOptions);
+    if (parsed.request != LauncherRequest::Launch) {
+        FuzzCheck(parsed.request != LauncherRequest::MissingClassPath || parsed.classPathOption != nullptr,
+                  "a class path option without its path is named");
+        ReleaseVmOptionList(&vmOptions);
         return;
     }
+    const char* jarFile = parsed.jarFile;
+    const char* mainClassName = parsed.mainClassName;
+    Arguments application = parsed.applicationArguments;
     FuzzCheck(jarFile == nullptr || mainClassName == nullptr, "at most one of class and JAR");
-    FuzzCheck(argumentCount >= 0 && argumentVector >= parsedFrom &&
-                  argumentVector + argumentCount <= parsedFrom + (step.argumentCount - 1),
+    FuzzCheck(application.count >= 0 && application.vector >= given.vector &&
+                  application.vector + application.count <= given.vector + given.count,
               "the application's arguments lie inside the vector");
-    if (jarFile != nullptr) SetClassPathOption(jarFile);
-    SetCommandProperty(mainClassName, jarFile, argumentCount, argumentVector);
-    FuzzCheck(VmOptionList.count <= VmOptionList.capacity, "the option list is within its capacity");
+    if (jarFile != nullptr) SetClassPathOption(&vmOptions, jarFile);
+    SetCommandProperty(&vmOptions, mainClassName, jarFile, application.count, application.vector);
+    FuzzCheck(vmOptions.count <= vmOptions.capacity, "the option list is within its capacity");
     VmEntryPointSet entryPoints = {ReadOptionsAndRefuse, nullptr};
     JavaVM* vm = nullptr;
     JNIEnv* env = nullptr;
-    FuzzCheck(!InitializeJVM(&vm, &env, &entryPoints), "the stand-in VM refuses creation");
-    FuzzCheck(VmOptionList.options == nullptr, "InitializeJVM releases the option array");
+    FuzzCheck(!InitializeJVM(&vmOptions, &entryPoints, &vm, &env), "the stand-in VM refuses creation");
+    FuzzCheck(vmOptions.options == nullptr, "InitializeJVM releases the option array");
 }
 
 // Splits the input into the jvm.cfg text, JDK_ALTERNATE_VM and the arguments.
@@ -130,21 +132,13 @@ void SplitInput(const uint8_t* data, size_t size, std::vector<std::string>* text
     }
 }
 
-void ResetLaunchState() {
-    versionRequested = false;
-    showVersionRequested = false;
-    jreDesignator = jreHome.c_str();
-    ResetVmOptionList();
-    ReleaseKnownVmTable();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     SilenceLauncherOutput();
     std::string scratch = FuzzScratchDirectory();
     jreHome = scratch + "/jre";
-    jvmCfgPath = jreHome + "/lib/" + TargetArch() + "/jvm.cfg";
+    jvmCfgPath = jreHome + "/lib/" + kTargetArch + "/jvm.cfg";
     programPath = scratch + "/bin/app";
     // A JRE home by its marker, with a VM library (a mere file: nothing loads it) for the type server.
     TouchFuzzFile(jreHome + "/lib/libjava.so");
@@ -168,21 +162,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = firstArgument; i < texts.size(); i++) given.push_back(texts[i].c_str());
     given.push_back(nullptr);
 
-    traceEnabled = (data[0] & 1) != 0;
-    ResetLaunchState();
+    processTraceEnabled = (data[0] & 1) != 0;
     RuntimeStep step;
-    step.argumentCount = static_cast<int>(given.size() - 1);
-    step.argumentVector = given.data();
+    step.arguments = {static_cast<int>(given.size() - 1), given.data()};
     step.vmType = nullptr;
-    int status = RunCatchingExit(PrepareRuntimeStep, &step);
+    StepOutcome outcome = PrepareRuntime(step);
     given.pop_back();
-    if (status < 0) {
+    if (!outcome.failed) {
         CheckSelection(step, given);
         ParseAndCreate(step);
     } else {
-        FuzzCheck(status == 1 || status == 4, "the runtime step ends with status 1 or 4");
+        FuzzCheck(outcome.status == 1 || outcome.status == 4, "the runtime steps end with status 1 or 4");
+        FuzzCheck(outcome.message != nullptr, "an ending runtime step has its message");
     }
-    ResetLaunchState();
+    ReleaseKnownVmTable(&step.knownVms);
     ReleaseLauncherBlocks();
     unsetenv("JDK_ALTERNATE_VM");
     return 0;

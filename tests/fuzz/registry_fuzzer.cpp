@@ -17,8 +17,8 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "launcher/bounded_text.h"
-#include "launcher/diagnostics.h"
+#include "base/bounded_text.h"
+#include "base/diagnostics.h"
 #include "platform/platform.h"
 #include "platform/regedit4_reader.h"
 #include "runtime/registered_jre.h"
@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     WriteFuzzFile(registryFile, data, size);
     if (parsed) ReadThroughSeam(document);
-    traceEnabled = (size & 1) != 0;
+    processTraceEnabled = (size & 1) != 0;
     PathText jreHome;
     if (QueryRegisteredJre(jreHome)) FuzzCheck(jreHome.length() < jreHome.capacity(), "the JRE home fits");
     ReleaseRegistryDocument(&document);

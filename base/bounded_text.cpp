@@ -1,11 +1,11 @@
-#include "launcher/bounded_text.h"
+#include "base/bounded_text.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "launcher/diagnostics.h"
+#include "base/diagnostics.h"
 
 TextBuffer::TextBuffer(char* data, size_t capacity) : data_(data), capacity_(capacity) {
     if (capacity_ > 0) data_[capacity_ - 1] = '\0';

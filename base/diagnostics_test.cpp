@@ -1,4 +1,4 @@
-#include "launcher/diagnostics.h"
+#include "base/diagnostics.h"
 
 #include <gtest/gtest.h>
 
@@ -19,17 +19,6 @@ TEST(Reporters, ShowFlagDecidesWhetherAnythingIsWritten) {
     EXPECT_EQ(GetCapturedStderr(),
               "Could not create the Java virtual machine.\n"
               "Error loading: C:\\jre\\bin\\client\\jvm.dll\n");
-}
-
-TEST(Timer, MicrosecondsFromTicks) {
-    // Before the first reading the timer is unavailable.
-    EXPECT_EQ(TicksToMicros(12345), 0);
-    ReadTimer();
-    // The POSIX counter runs at 1,000,000,000 ticks per second; division truncates toward zero.
-    EXPECT_EQ(TicksToMicros(1000), 1);
-    EXPECT_EQ(TicksToMicros(1999), 1);
-    EXPECT_EQ(TicksToMicros(-1999), -1);
-    EXPECT_EQ(TicksToMicros(5000000000LL), 5000000);
 }
 
 TEST(FormatNewText, FillsTheOneConversion) {

@@ -1,4 +1,4 @@
-#include "options/known_vm_table.h"
+#include "runtime/known_vm_table.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "launcher/diagnostics.h"
+#include "base/diagnostics.h"
 #include "options/options_test_support.h"
 
 using options_test::ArchJvmCfg;
-using options_test::LoadTable;
 using options_test::MakeTempDirectory;
 using options_test::WriteFile;
 namespace fs = std::filesystem;
@@ -25,10 +24,10 @@ struct ExpectedEntry {
     std::string alias;  // empty: none expected
 };
 
-void ExpectTable(const std::vector<ExpectedEntry>& expected) {
-    ASSERT_EQ(KnownVmTable.count, static_cast<int>(expected.size()));
+void ExpectEntries(const KnownVmTable& table, const std::vector<ExpectedEntry>& expected) {
+    ASSERT_EQ(table.count, static_cast<int>(expected.size()));
     for (size_t i = 0; i < expected.size(); i++) {
-        const KnownVm& entry = KnownVmTable.entries[i];
+        const KnownVm& entry = table.entries[i];
         EXPECT_EQ(entry.name, expected[i].name) << "entry " << i;
         EXPECT_EQ(entry.kind, expected[i].kind) << "entry " << i;
         if (expected[i].alias.empty()) {
@@ -58,14 +57,31 @@ const char kWorkedExample[] =
 
 class KnownVmTableTest : public testing::Test {
 protected:
-    void SetUp() override {
-        ReleaseKnownVmTable();
-        traceEnabled = false;
-    }
+    void SetUp() override { processTraceEnabled = false; }
     void TearDown() override {
-        ReleaseKnownVmTable();
-        traceEnabled = false;
+        ReleaseKnownVmTable(&table);
+        processTraceEnabled = false;
     }
+
+    // Reads the jvm.cfg of `home` into a fresh table; the number of entries.
+    int LoadFrom(const fs::path& home) {
+        ReleaseKnownVmTable(&table);
+        StepOutcome outcome = LoadKnownVmTable(home.string().c_str(), &table);
+        EXPECT_FALSE(outcome.failed) << (outcome.message != nullptr ? outcome.message : "");
+        return table.count;
+    }
+
+    // A home whose jvm.cfg holds `content`, read into a fresh table.
+    fs::path LoadTable(const std::string& content) {
+        fs::path home = MakeTempDirectory();
+        WriteFile(ArchJvmCfg(home), content);
+        LoadFrom(home);
+        return home;
+    }
+
+    void ExpectTable(const std::vector<ExpectedEntry>& expected) { ExpectEntries(table, expected); }
+
+    KnownVmTable table;
 
     // Loads `content` and returns what went to the standard error stream.
     std::string LoadCapturingStderr(const std::string& content, fs::path* home = nullptr) {
@@ -93,20 +109,20 @@ TEST_F(KnownVmTableTest, WorkedExampleEntriesAndWarnings) {
 
 TEST_F(KnownVmTableTest, WorkedExampleLookups) {
     LoadTable(kWorkedExample);
-    EXPECT_EQ(FindKnownVm("-small"), 1);
-    EXPECT_EQ(FindKnownVm("-J-small"), 1);
-    EXPECT_EQ(FindKnownVm("small"), -1);
-    EXPECT_EQ(FindKnownVm("-smal"), -1);
-    EXPECT_EQ(FindKnownVm("-fast"), 0);
-    EXPECT_EQ(FindKnownVm("lean"), 5);
-    EXPECT_EQ(FindKnownVm("-Jlean"), 5);
-    EXPECT_EQ(FindKnownVm("-broken"), -1);
-    EXPECT_EQ(FindKnownVm("-solo"), -1);
-    EXPECT_EQ(FindKnownVm("-Fast"), -1);
+    EXPECT_EQ(FindKnownVm(table, "-small"), 1);
+    EXPECT_EQ(FindKnownVm(table, "-J-small"), 1);
+    EXPECT_EQ(FindKnownVm(table, "small"), -1);
+    EXPECT_EQ(FindKnownVm(table, "-smal"), -1);
+    EXPECT_EQ(FindKnownVm(table, "-fast"), 0);
+    EXPECT_EQ(FindKnownVm(table, "lean"), 5);
+    EXPECT_EQ(FindKnownVm(table, "-Jlean"), 5);
+    EXPECT_EQ(FindKnownVm(table, "-broken"), -1);
+    EXPECT_EQ(FindKnownVm(table, "-solo"), -1);
+    EXPECT_EQ(FindKnownVm(table, "-Fast"), -1);
 }
 
 TEST_F(KnownVmTableTest, WorkedExampleTraceLines) {
-    traceEnabled = true;
+    processTraceEnabled = true;
     testing::internal::CaptureStdout();
     std::string errors = LoadCapturingStderr(kWorkedExample);
     std::string output = testing::internal::GetCapturedStdout();
@@ -191,7 +207,7 @@ TEST_F(KnownVmTableTest, LongLinesComeInPiecesEachCountedAsALine) {
     ExpectTable({{"-first", VmKind::Known, ""}, {"-tail", VmKind::Known, ""}, {"-last", VmKind::Known, ""}});
     EXPECT_EQ(errors, Warning("missing VM type", 2, file) + Warning("missing VM type", 4, file) +
                           Warning("no leading -", 5, file) + Warning("missing VM type", 5, file));
-    EXPECT_EQ(FindKnownVm("-last"), 2);
+    EXPECT_EQ(FindKnownVm(table, "-last"), 2);
 }
 
 TEST_F(KnownVmTableTest, LineEndMustFitInTheSameBuffer) {
@@ -215,12 +231,12 @@ TEST_F(KnownVmTableTest, GrowsTenTwentyFortyAndKeepsOrder) {
     std::string content;
     for (int i = 0; i < 21; i++) content += "-vm" + std::to_string(i) + " KNOWN\n";
     LoadTable(content);
-    ASSERT_EQ(KnownVmTable.count, 21);
-    EXPECT_EQ(KnownVmTable.capacity, 40);
-    for (int i = 0; i < 21; i++) EXPECT_EQ(KnownVmTable.entries[i].name, "-vm" + std::to_string(i));
+    ASSERT_EQ(table.count, 21);
+    EXPECT_EQ(table.capacity, 40);
+    for (int i = 0; i < 21; i++) EXPECT_EQ(table.entries[i].name, "-vm" + std::to_string(i));
     LoadTable(content.substr(0, content.find("-vm11")));
-    EXPECT_EQ(KnownVmTable.count, 11);
-    EXPECT_EQ(KnownVmTable.capacity, 20);
+    EXPECT_EQ(table.count, 11);
+    EXPECT_EQ(table.capacity, 20);
 }
 
 TEST_F(KnownVmTableTest, GrowsForLinesThatYieldNoEntry) {
@@ -229,43 +245,43 @@ TEST_F(KnownVmTableTest, GrowsForLinesThatYieldNoEntry) {
     for (int i = 0; i < 10; i++) content += "-bad" + std::to_string(i) + "\n";
     content += "-good KNOWN\n";
     LoadCapturingStderr(content);
-    EXPECT_EQ(KnownVmTable.count, 1);
-    EXPECT_EQ(KnownVmTable.capacity, 10);
+    EXPECT_EQ(table.count, 1);
+    EXPECT_EQ(table.capacity, 10);
     LoadCapturingStderr("-bad\n");
-    EXPECT_EQ(KnownVmTable.count, 0);
-    EXPECT_EQ(KnownVmTable.capacity, 10) << "the first non-comment line allocates";
+    EXPECT_EQ(table.count, 0);
+    EXPECT_EQ(table.capacity, 10) << "the first non-comment line allocates";
     LoadTable("# only a comment\n");
-    EXPECT_EQ(KnownVmTable.capacity, 0);
+    EXPECT_EQ(table.capacity, 0);
 }
 
 TEST_F(KnownVmTableTest, GrowDirectly) {
-    GrowKnownVmTable();
-    EXPECT_EQ(KnownVmTable.capacity, 10);
-    GrowKnownVmTable();
-    EXPECT_EQ(KnownVmTable.capacity, 20);
-    EXPECT_EQ(KnownVmTable.count, 0);
+    GrowKnownVmTable(&table);
+    EXPECT_EQ(table.capacity, 10);
+    GrowKnownVmTable(&table);
+    EXPECT_EQ(table.capacity, 20);
+    EXPECT_EQ(table.count, 0);
 }
 
 TEST_F(KnownVmTableTest, DuplicateNamesFindTheFirst) {
     LoadTable("-a KNOWN\n-b WARN\n-b ERROR\n");
-    EXPECT_EQ(FindKnownVm("-b"), 1);
-    EXPECT_EQ(FindKnownVm("-J-b"), 1);
+    EXPECT_EQ(FindKnownVm(table, "-b"), 1);
+    EXPECT_EQ(FindKnownVm(table, "-J-b"), 1);
 }
 
 TEST_F(KnownVmTableTest, ReturnsTheCountAndEmptyFileGivesZero) {
     fs::path home = MakeTempDirectory();
     WriteFile(ArchJvmCfg(home), "-a KNOWN\n-b KNOWN\n");
-    EXPECT_EQ(LoadKnownVmTable(home.string().c_str()), 2);
-    ReleaseKnownVmTable();
+    EXPECT_EQ(LoadFrom(home), 2);
+    ReleaseKnownVmTable(&table);
     WriteFile(ArchJvmCfg(home), "");
-    EXPECT_EQ(LoadKnownVmTable(home.string().c_str()), 0);
+    EXPECT_EQ(LoadFrom(home), 0);
 }
 
 TEST_F(KnownVmTableTest, FlatJvmCfgWhenTheArchitectureDirectoryHasNone) {
     fs::path home = MakeTempDirectory();
     WriteFile(home / "lib" / "jvm.cfg", "-server KNOWN\n-client IGNORE\n-broken\n");
     testing::internal::CaptureStderr();
-    EXPECT_EQ(LoadKnownVmTable(home.string().c_str()), 2);
+    EXPECT_EQ(LoadFrom(home), 2);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), Warning("missing VM type", 3, home / "lib" / "jvm.cfg"));
     ExpectTable({{"-server", VmKind::Known, ""}, {"-client", VmKind::Ignore, ""}});
 }
@@ -274,38 +290,37 @@ TEST_F(KnownVmTableTest, ArchitectureJvmCfgWinsOverFlat) {
     fs::path home = MakeTempDirectory();
     WriteFile(home / "lib" / "jvm.cfg", "-flat KNOWN\n");
     WriteFile(ArchJvmCfg(home), "-arch KNOWN\n");
-    EXPECT_EQ(LoadKnownVmTable(home.string().c_str()), 1);
+    EXPECT_EQ(LoadFrom(home), 1);
     ExpectTable({{"-arch", VmKind::Known, ""}});
 }
 
-TEST_F(KnownVmTableTest, TargetArchIsThePlatformConstant) {
-    EXPECT_STREQ(TargetArch(), kTargetArch);
+TEST_F(KnownVmTableTest, VmTypeIsTheNameWithoutItsFirstCharacter) {
+    EXPECT_STREQ(VmTypeOfName("-server"), "server");
+    EXPECT_STREQ(VmTypeOfName("lean"), "ean");
+    EXPECT_STREQ(VmTypeOfName(""), "");
 }
 
 TEST_F(KnownVmTableTest, ReleaseEmptiesTheTable) {
     LoadTable("-a ALIASED_TO -b\n-b KNOWN\n");
-    ReleaseKnownVmTable();
-    EXPECT_EQ(KnownVmTable.count, 0);
-    EXPECT_EQ(KnownVmTable.entries, nullptr);
-    EXPECT_EQ(FindKnownVm("-b"), -1);
+    ReleaseKnownVmTable(&table);
+    EXPECT_EQ(table.count, 0);
+    EXPECT_EQ(table.entries, nullptr);
+    EXPECT_EQ(FindKnownVm(table, "-b"), -1);
 }
 
-using KnownVmTableDeathTest = KnownVmTableTest;
-
-TEST_F(KnownVmTableDeathTest, MissingFileEndsWithStatusOneNamingTheArchitecturePath) {
+TEST_F(KnownVmTableTest, MissingFileEndsTheLaunchWithStatusOneNamingTheArchitecturePath) {
     fs::path home = MakeTempDirectory();
-    std::string expected = "^Error: could not open `" + ArchJvmCfg(home).string() + "'\n$";
-    EXPECT_EXIT(LoadKnownVmTable(home.string().c_str()), testing::ExitedWithCode(1), expected);
-}
-
-TEST_F(KnownVmTableDeathTest, MissingFilePrintsNoTraceLine) {
-    fs::path home = MakeTempDirectory();
-    EXPECT_EXIT(
-        {
-            traceEnabled = true;
-            LoadKnownVmTable(home.string().c_str());
-        },
-        testing::ExitedWithCode(1), "^Error: could not open `[^\n]*'\n$");
+    for (bool trace : {false, true}) {
+        processTraceEnabled = trace;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        StepOutcome outcome = LoadKnownVmTable(home.string().c_str(), &table);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the launch sequence prints the message";
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "no trace line";
+        EXPECT_TRUE(outcome.failed);
+        EXPECT_EQ(outcome.status, kExitFailure);
+        EXPECT_EQ(std::string(outcome.message), "Error: could not open `" + ArchJvmCfg(home).string() + "'");
+    }
 }
 
 }  // namespace

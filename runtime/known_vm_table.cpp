@@ -1,14 +1,15 @@
-#include "options/known_vm_table.h"
+#include "runtime/known_vm_table.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "launcher/bounded_text.h"
-#include "launcher/diagnostics.h"
+#include "base/bounded_text.h"
+#include "base/diagnostics.h"
+#include "base/texts.h"
 #include "platform/platform.h"
-
-KnownVmArray KnownVmTable = {nullptr, 0, 0};
+#include "platform/trace_timer.h"
+#include "runtime/runtime_layout.h"
 
 // The buffers of the path and of one line: a longer line comes in pieces.
 constexpr size_t kCfgPathSize = 280;
@@ -16,22 +17,14 @@ constexpr size_t kCfgLineSize = 280;
 
 static const char kFieldSeparators[] = " \t";
 
-const char* TargetArch() { return kTargetArch; }
-
-// A heap copy of `text`, owned by the table.
-static char* CopyText(const char* text) {
-    size_t size = std::strlen(text) + 1;
-    char* copy = static_cast<char*>(AllocOrDie(size));
-    std::memcpy(copy, text, size);
-    return copy;
-}
+const char* VmTypeOfName(const char* name) { return name[0] != '\0' ? name + 1 : name; }
 
 // Composes the path of jvm.cfg: lib/<arch>/jvm.cfg, or lib/jvm.cfg (runtimes
 // since Java 9 keep it there) when the first does not exist but the second
 // does. When neither exists the first is kept, so the error names it. False
 // when the home is too long for any of them to fit.
 static bool ComposeJvmCfgPath(TextBuffer path, const char* jreHome) {
-    if (!path.format(kArchJvmCfgFormat, jreHome, TargetArch())) return false;
+    if (!path.format(kArchJvmCfgFormat, jreHome, kTargetArch)) return false;
     if (PathExists(path.text())) return true;
     FixedText<kCfgPathSize> flat;
     if (flat.format(kFlatJvmCfgFormat, jreHome) && PathExists(flat.text())) path.assign(flat.text());
@@ -81,90 +74,87 @@ static bool ReadEntryFields(char* line, int lineNumber, const char* path, VmKind
     char* keywordField = nameEnd + std::strspn(nameEnd, kFieldSeparators);
     if (*nameEnd == '\0' || *keywordField == '\0') {
         *nameEnd = '\0';
-        std::fprintf(stderr, "Warning: missing VM type on line %d of `%s'\n", lineNumber, path);
+        WriteWarningText("Warning: missing VM type on line %d of `%s'\n", lineNumber, path);
         return false;
     }
     *nameEnd = '\0';
     if (!MatchKeyword(keywordField, kind)) {
-        std::fprintf(stderr, "Warning: unknown VM type on line %d of `%s'\n", lineNumber, path);
+        WriteWarningText("Warning: unknown VM type on line %d of `%s'\n", lineNumber, path);
         *kind = VmKind::Known;
         return true;
     }
     if (*kind != VmKind::AliasedTo) return true;
     *alias = FindAlias(keywordField);
     if (*alias == nullptr) {
-        std::fprintf(stderr, "Warning: missing VM alias on line %d of `%s'\n", lineNumber, path);
+        WriteWarningText("Warning: missing VM alias on line %d of `%s'\n", lineNumber, path);
         return false;
     }
     return true;
 }
 
 // Handles one piece of the file as a line of its own.
-static void ReadCfgLine(char* line, int lineNumber, const char* path) {
+static void ReadCfgLine(char* line, int lineNumber, const char* path, KnownVmTable* table) {
     if (line[0] == '#') return;
-    if (line[0] != '-') std::fprintf(stderr, "Warning: no leading - on line %d of `%s'\n", lineNumber, path);
-    if (KnownVmTable.count >= KnownVmTable.capacity) GrowKnownVmTable();
+    if (line[0] != '-') WriteWarningText("Warning: no leading - on line %d of `%s'\n", lineNumber, path);
+    if (table->count >= table->capacity) GrowKnownVmTable(table);
     size_t length = std::strlen(line);
     if (length > 0 && line[length - 1] == '\n') line[length - 1] = '\0';
     VmKind kind = VmKind::Known;
     const char* alias = nullptr;
     bool makesEntry = ReadEntryFields(line, lineNumber, path, &kind, &alias);
-    if (traceEnabled) std::printf("jvm.cfg[%d] = ->%s<-\n", KnownVmTable.count, line);
+    if (processTraceEnabled) std::printf("jvm.cfg[%d] = ->%s<-\n", table->count, line);
     if (!makesEntry) return;
-    KnownVm& entry = KnownVmTable.entries[KnownVmTable.count];
+    KnownVm& entry = table->entries[table->count];
     entry.name = CopyText(line);
     entry.kind = kind;
     entry.alias = kind == VmKind::AliasedTo ? CopyText(alias) : nullptr;
-    KnownVmTable.count++;
+    table->count++;
 }
 
-int LoadKnownVmTable(const char* jreHome) {
-    int64_t start = traceEnabled ? ReadTimer() : 0;
+StepOutcome LoadKnownVmTable(const char* jreHome, KnownVmTable* table) {
+    int64_t start = processTraceEnabled ? ReadTimer() : 0;
     FixedText<kCfgPathSize> path;
     FILE* file = nullptr;
     if (ComposeJvmCfgPath(path, jreHome)) file = OpenTextFile(path.text());
     if (file == nullptr) {
         // A home too long for the path names itself: there is no file to name.
-        ReportFormattedMessage("Error: could not open `%s'", path.empty() ? jreHome : path.text(), true);
-        std::exit(1);
+        return EndWith(kExitFailure, FormatNewText("Error: could not open `%s'", path.empty() ? jreHome : path.text()));
     }
     FixedText<kCfgLineSize> line;
     int lineNumber = 0;
     while (ReadTextLine(line, file)) {
         lineNumber++;
-        ReadCfgLine(line.data(), lineNumber, path.text());
+        ReadCfgLine(line.data(), lineNumber, path.text(), table);
     }
     std::fclose(file);
-    if (traceEnabled) PrintTimingLine("%ld micro seconds to parse jvm.cfg\n", start);
-    return KnownVmTable.count;
+    if (processTraceEnabled) PrintTimingLine("%ld micro seconds to parse jvm.cfg\n", start);
+    return Proceed();
 }
 
-int FindKnownVm(const char* name) {
-    if (std::strncmp(name, "-J", 2) == 0) name += 2;
-    for (int i = 0; i < KnownVmTable.count; i++) {
-        if (std::strcmp(name, KnownVmTable.entries[i].name) == 0) return i;
+int FindKnownVm(const KnownVmTable& table, const char* name) {
+    if (StartsWith(name, "-J")) name += 2;
+    for (int i = 0; i < table.count; i++) {
+        if (std::strcmp(name, table.entries[i].name) == 0) return i;
     }
     return -1;
 }
 
-void GrowKnownVmTable() {
-    int newCapacity = KnownVmTable.capacity == 0 ? 10 : KnownVmTable.capacity * 2;
+void GrowKnownVmTable(KnownVmTable* table) {
+    int newCapacity = table->capacity == 0 ? 10 : table->capacity * 2;
     KnownVm* grown = static_cast<KnownVm*>(AllocOrDie(sizeof(KnownVm) * static_cast<size_t>(newCapacity)));
-    if (KnownVmTable.entries != nullptr) {
-        std::memcpy(grown, KnownVmTable.entries, sizeof(KnownVm) * static_cast<size_t>(KnownVmTable.count));
-        std::free(KnownVmTable.entries);
+    if (table->entries != nullptr) {
+        std::memcpy(grown, table->entries, sizeof(KnownVm) * static_cast<size_t>(table->count));
+        std::free(table->entries);
     }
-    KnownVmTable.entries = grown;
-    KnownVmTable.capacity = newCapacity;
+    table->entries = grown;
+    table->capacity = newCapacity;
 }
 
-void ReleaseKnownVmTable() {
-    for (int i = 0; i < KnownVmTable.count; i++) {
-        std::free(KnownVmTable.entries[i].name);
-        KnownVmTable.entries[i].name = nullptr;
-        std::free(KnownVmTable.entries[i].alias);
-        KnownVmTable.entries[i].alias = nullptr;
+void ReleaseKnownVmTable(KnownVmTable* table) {
+    for (int i = 0; i < table->count; i++) {
+        std::free(table->entries[i].name);
+        std::free(table->entries[i].alias);
     }
-    std::free(KnownVmTable.entries);
-    KnownVmTable = {nullptr, 0, 0};
+    std::free(table->entries);
+    *table = KnownVmTable();
 }

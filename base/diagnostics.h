@@ -1,0 +1,49 @@
+// Services that every step of the launch leans on: the trace switch,
+// allocation that never returns empty-handed, the writers of the standard
+// error stream, and the one routine that ends the process. They stand on
+// the C library alone; the trace timer, which needs the platform's counter,
+// is platform/trace_timer.h.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+/// Process-wide: set once at start when _JAVA_LAUNCHER_DEBUG is defined;
+/// gates every trace line and every reading of the timer.
+extern bool processTraceEnabled;
+
+/// malloc that never fails: on exhaustion prints perror("malloc") and ends
+/// the process with status 1, whatever is under way.
+void* AllocOrDie(size_t size);
+
+/// Writes a piece of a failing launch's error report on the standard error
+/// stream, as printf formats it; the text carries its own newlines.
+void WriteErrorText(const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
+/// Writes a warning on the standard error stream, as printf formats it. A
+/// warning never ends the launch and is not part of its error report.
+void WriteWarningText(const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
+/// When show is set: the message and a newline on the standard error stream.
+void ReportMessage(const char* message, bool show);
+
+/// When show is set: the format filled with `argument` on the standard error
+/// stream, then "\n" as a second write.
+void ReportFormattedMessage(const char* format, const char* argument, bool show);
+
+/// A new heap text, from AllocOrDie, holding `format` filled with `argument`
+/// (one "%s"). Never released: the process ends after one launch.
+char* FormatNewText(const char* format, const char* argument);
+
+/// Ends the process with `status`, after what was buffered for the standard
+/// output stream. The launch sequence ends every launch here, and an
+/// allocation that fails does too; nothing else ends the process.
+[[noreturn]] void EndProcess(int status);
