@@ -1,10 +1,12 @@
 #include "invoke/java_objects.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "base/diagnostics.h"
+#include "platform/platform.h"
 #include "platform/trace_timer.h"
 
 namespace {
@@ -44,13 +46,34 @@ jstring DecodeBytes(JNIEnv* env, const StringFromBytes& decoder, const char* tex
     return result;
 }
 
-// Texts of plain ASCII read the same in every default charset a platform can
-// have (all of them extend ASCII), and ASCII is its own modified UTF-8: such
-// a text is made directly, without the byte array and the charset decoder
-// that cost a launch with many arguments milliseconds. Any other text goes
-// through String(byte[]), so the default charset decides its characters.
+// A String of the UTF-16 code units that the platform decoded the text to,
+// in the code page the process got the text in; null when the platform
+// leaves the decoding to the VM (POSIX) or could not decode the text.
+jstring DecodeWithSystemCodePage(JNIEnv* env, const char* text, bool* decoded) {
+    size_t length = 0;
+    uint16_t* units = DecodeSystemText(text, &length);
+    *decoded = units != nullptr && length <= static_cast<size_t>(INT32_MAX);
+    jstring result = nullptr;
+    if (*decoded) {
+        result = env->functions->NewString(env, reinterpret_cast<const jchar*>(units), static_cast<jsize>(length));
+    }
+    std::free(units);
+    return result;
+}
+
+// Texts of plain ASCII read the same in every code page and charset a
+// platform can have (all of them extend ASCII), and ASCII is its own
+// modified UTF-8: such a text is made directly, without the byte array and
+// the charset decoder that cost a launch with many arguments milliseconds.
+// Any other text is decoded as the process received it: on Windows with the
+// process's code page, whatever default charset the VM chose from the
+// locale; on POSIX through String(byte[]), so the VM's default charset, set
+// from the same locale that encoded the text, decides its characters.
 jstring MakeString(JNIEnv* env, StringFromBytes* decoder, const char* text) {
     if (IsAscii(text)) return env->functions->NewStringUTF(env, text);
+    bool decoded = false;
+    jstring result = DecodeWithSystemCodePage(env, text, &decoded);
+    if (decoded) return result;
     if (decoder->stringClass == nullptr && !FindStringFromBytes(env, decoder)) return nullptr;
     return DecodeBytes(env, *decoder, text);
 }

@@ -3,7 +3,9 @@
 
 #include <jni.h>
 
-/// A java.lang.String made from the text's bytes by String(byte[]); null on failure.
+/// A java.lang.String of the text as the process received it: decoded with
+/// the process's code page where the platform has one (Windows), else made
+/// from the text's bytes by String(byte[]); null on failure.
 jstring MakeJavaString(JNIEnv* env, const char* text);
 
 /// A String[] of the texts; null on failure.

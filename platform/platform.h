@@ -165,6 +165,20 @@ void* FindLibrarySymbol(void* library, const char* name);
 char* NewLoadedVmLibraryPath();
 
 // ---------------------------------------------------------------------------
+// Texts handed to Java
+// ---------------------------------------------------------------------------
+
+/// The text decoded from the code page in which the system hands the process
+/// its command line and file names, as UTF-16 code units in a new block from
+/// AllocOrDie (the caller frees it) with their count in *length. Win32: the
+/// process's ANSI code page (GetACP(): UTF-8 under the launcher's manifest)
+/// through MultiByteToWideChar; bytes that are no character of it become
+/// U+FFFD. Null on POSIX, where a text is handed to Java as its bytes, for
+/// the VM's default charset to decode as the locale encoded them, and null
+/// when the text cannot be decoded.
+uint16_t* DecodeSystemText(const char* text, size_t* length);
+
+// ---------------------------------------------------------------------------
 // High-resolution counter
 // ---------------------------------------------------------------------------
 

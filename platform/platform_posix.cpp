@@ -251,6 +251,13 @@ char* NewLoadedVmLibraryPath() {
     return strdup(info.dli_fname);
 }
 
+// ---- Texts handed to Java --------------------------------------------------
+
+uint16_t* DecodeSystemText(const char*, size_t* length) {
+    *length = 0;
+    return nullptr;
+}
+
 // ---- High-resolution counter -----------------------------------------------
 
 bool QueryCounterFrequency(int64_t* ticksPerSecond) {

@@ -6,9 +6,12 @@
 #include <io.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "base/diagnostics.h"
 
 // ---- The running executable ----------------------------------------------
 
@@ -292,6 +295,23 @@ char* NewLoadedVmLibraryPath() {
     HMODULE vmLibrary = GetModuleHandleA("jvm.dll");
     if (vmLibrary == nullptr) return nullptr;
     return NewModuleFileName(vmLibrary);
+}
+
+// ---- Texts handed to Java --------------------------------------------------
+
+uint16_t* DecodeSystemText(const char* text, size_t* length) {
+    static_assert(sizeof(wchar_t) == sizeof(uint16_t), "Windows' wide characters are UTF-16 code units");
+    *length = 0;
+    size_t bytes = std::strlen(text);
+    if (bytes > INT_MAX) return nullptr;
+    int count = bytes == 0 ? 0 : MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(bytes), nullptr, 0);
+    if (bytes > 0 && count <= 0) return nullptr;
+    uint16_t* units = static_cast<uint16_t*>(AllocOrDie(sizeof(uint16_t) * (static_cast<size_t>(count) + 1)));
+    if (count > 0) {
+        MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(bytes), reinterpret_cast<wchar_t*>(units), count);
+    }
+    *length = static_cast<size_t>(count);
+    return units;
 }
 
 // ---- High-resolution counter -----------------------------------------------

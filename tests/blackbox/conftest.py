@@ -29,6 +29,8 @@ from pathlib import Path
 
 import pytest
 
+import testvm_lines
+
 REAL_JDK17 = Path("/usr/lib/jvm/java-17-openjdk-amd64")
 REAL_JDK25 = Path("/usr/lib/jvm/temurin-25-jdk-amd64")
 REAL_VMS = {
@@ -54,6 +56,7 @@ def pytest_addoption(parser):
 
 
 def pytest_configure(config):
+    testvm_lines.set_target(config.getoption("--target"))
     for name, text in (("realvm", "needs a real Java VM: POSIX only"),
                        ("windows_only", "only for the Windows builds"),
                        ("posix_only", "only for the POSIX build")):
@@ -365,6 +368,12 @@ class Sandbox:
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     # ---- running --------------------------------------------------------
+    def probe_resources(self, *args):
+        """Runs the Windows builds' resource_probe (see tests/resource_probe); its texts are UTF-8."""
+        result = self.run(self.build_dir / "resource_probe.exe", *args)
+        return Result(result.stdout.encode("latin-1").decode("utf-8"),
+                      result.stderr.encode("latin-1").decode("utf-8"), result.status)
+
     def run(self, exe, *args, env=None, cwd=None, timeout=120):
         return self._run(["wine", str(exe)] if self.target.is_windows else [str(exe)], args, env, cwd, timeout)
 

@@ -16,21 +16,10 @@ from pathlib import Path
 
 import pytest
 
-from testvm_lines import JARFILE, find, jar_options, ran, ran_jar
+from testvm_lines import HELLO_MANIFEST, JARFILE, find, jar_options, ran, ran_jar, stored_jar
 
-MANIFEST = b"Manifest-Version: 1.0\nMain-Class: Hello\n"
-
-
-def jar_bytes(manifest=MANIFEST, comment=b""):
-    """A JAR holding only that manifest, stored uncompressed (the test VM reads it as text)."""
-    buffer = io.BytesIO()
-    with zipfile.ZipFile(buffer, "w", zipfile.ZIP_STORED) as jar:
-        jar.writestr("META-INF/MANIFEST.MF", manifest)
-        jar.comment = comment
-    return buffer.getvalue()
-
-
-HELLO_JAR = jar_bytes()
+MANIFEST = HELLO_MANIFEST
+HELLO_JAR = stored_jar()
 
 
 def beside_jre(sandbox, append=b"", **jre):
@@ -67,7 +56,7 @@ def test_another_size_without_a_zip_end_runs_as_a_plain_launcher(sandbox, change
 
 @pytest.mark.parametrize("comment", [b"", b"a comment", b"c" * 65535], ids=["no-comment", "comment", "longest-comment"])
 def test_appended_jar_runs_its_main_class_with_the_arguments(sandbox, comment):
-    _, exe = beside_jre(sandbox, append=jar_bytes(comment=comment))
+    _, exe = beside_jre(sandbox, append=stored_jar(comment=comment))
     assert sandbox.run(exe, "a", "b").out_err_status == (ran_jar(sandbox.native(exe), "a", "b"), "", 0)
 
 

@@ -42,9 +42,10 @@ def write_rows(path, *rows):
 
 
 def seen(target, text):
-    """A text as the launcher receives it from the system, read back as latin-1: POSIX passes
-    the UTF-8 bytes of file names and arguments, Windows their ANSI (code page 1252) form."""
-    return text.encode("cp1252" if target.is_windows else "utf-8").decode("latin-1")
+    """A text as the launcher receives it from the system, read back as latin-1: the UTF-8
+    bytes of file names and arguments (on Windows the process's code page is UTF-8 under
+    the launcher's manifest)."""
+    return text.encode("utf-8").decode("latin-1")
 
 
 # ---------------------------------------------------------------------------
@@ -203,10 +204,12 @@ def test_forty_five_vm_types_the_last_one_selected(sandbox):
 
 
 # ---------------------------------------------------------------------------
-# Non-ASCII bytes reach Java unchanged
+# Non-ASCII texts reach Java as the process received them
 # ---------------------------------------------------------------------------
 
-def test_non_ascii_bytes_of_rows_reach_main_unchanged(sandbox):
+def test_non_ascii_bytes_of_rows_reach_main_as_the_process_reads_them(sandbox):
+    # POSIX hands Java the bytes; Windows their characters in the process's
+    # code page, UTF-8, where a byte that is no character becomes U+FFFD.
     home = sandbox.make_jre("jre")
     exe = sandbox.install_launcher("app/bin/myapp")
     rows = [b"\xe9t\xe9", b"\x80\x9f\xa0\xff", b"caf\xc3\xa9", b"tab\there\x7f"]
@@ -245,17 +248,6 @@ def test_non_ascii_paths_reach_the_vm_unchanged(sandbox, target):
     result = sandbox.run(exe, env=UTF8_LOCALE)
     assert result.out_err_status == (
         ran("Hello", options=("-Djava.class.path=.", "-Djava.class.path=" + class_path)), "", 0)
-
-
-@pytest.mark.windows_only
-def test_launcher_path_outside_the_ansi_code_page_hides_the_jre_beside_it(sandbox, target):
-    # The launcher learns its own path through the ANSI call, which gives "?"
-    # for a character that code page 1252 lacks: that path names no file, so
-    # neither the JRE beside the launcher nor its descriptor is found.
-    sandbox.make_jre("\u4e2d/jre")
-    exe = sandbox.install_launcher("\u4e2d/jre/bin/myapp")
-    exe.with_suffix(".vuze").write_bytes(b"ignored\nHello\n")
-    assert sandbox.run(exe, "Hello", env=UTF8_LOCALE).out_err_status == ("", no_registered_jre(target), 2)
 
 
 @pytest.mark.realvm

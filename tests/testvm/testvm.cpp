@@ -16,9 +16,15 @@
 //   TESTVM_DETACH_RESULT   DetachCurrentThread returns this value
 //   TESTVM_VERSION_CLASS   "props": java/lang/VersionProps instead of
 //                          sun/misc/Version; "none": neither class exists
-//   TESTVM_FAIL            GetStringUTFChars, NewStringUTF, NewObjectArray, ToReflectedMethod,
-//                          NewByteArray or FindClass:<name> fail with a
-//                          pending OutOfMemoryError "injected"
+//   TESTVM_FAIL            GetStringUTFChars, NewStringUTF, NewString, NewObjectArray,
+//                          ToReflectedMethod, NewByteArray or FindClass:<name> fail
+//                          with a pending OutOfMemoryError "injected"
+//
+// A String keeps what it was made from, so that the tests see exactly what
+// the launcher handed over: a String of UTF-16 code units (NewString) prints
+// as its characters, those outside printable ASCII as \uXXXX; a String of
+// bytes (String(byte[]), NewStringUTF) prints as its bytes, those outside
+// printable ASCII as \xHH, since the double decodes with no charset at all.
 //
 // The boot layer of modules: the modules named at creation by
 // -Djdk.module.main=<module> and --add-modules=<module>,<module>... are in
@@ -34,10 +40,15 @@
 #define _JNI_IMPLEMENTATION_
 #include <jni.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <map>
 #include <string>
 #include <string_view>
@@ -66,7 +77,10 @@ struct Object {
     Kind kind;
     std::string className;                 // the class of an instance; for a Class, the class it stands for
     bool deleted = false;                  // DeleteLocalRef was called on its reference
-    std::string bytes;                     // String, byte[], Throwable message, JarFile contents
+    std::string bytes;                     // String: its bytes, or its modified UTF-8 when made of chars;
+                                           // byte[], Throwable message, JarFile contents
+    bool madeOfChars = false;              // String: made by NewString from `chars`
+    std::u16string chars;                  // String made by NewString: its UTF-16 code units
     bool hasMessage = false;               // Throwable: bytes holds a message
     std::vector<Object*> elements;         // Object[]
     std::string elementClass;              // Object[]
@@ -222,6 +236,41 @@ jvalue IntValue(int i) {
     return value;
 }
 
+/// UTF-16 code units as modified UTF-8, as GetStringUTFChars gives them: NUL
+/// as two bytes, each surrogate on its own as three.
+std::string ModifiedUtf8(const std::u16string& chars) {
+    std::string text;
+    for (char16_t unit : chars) {
+        if (unit != 0 && unit < 0x80) {
+            text += static_cast<char>(unit);
+        } else if (unit < 0x800) {
+            text += static_cast<char>(0xC0 | (unit >> 6));
+            text += static_cast<char>(0x80 | (unit & 0x3F));
+        } else {
+            text += static_cast<char>(0xE0 | (unit >> 12));
+            text += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (unit & 0x3F));
+        }
+    }
+    return text;
+}
+
+/// Opens the file a String names for reading. A String of chars names it by
+/// its characters (on Windows through the wide API, as a Java runtime does);
+/// any other by its bytes.
+FILE* OpenNamedFile(const Object* path) {
+#ifdef _WIN32
+    if (path->madeOfChars) {
+        std::wstring wide(path->chars.begin(), path->chars.end());
+        return _wfopen(wide.c_str(), L"rb");
+    }
+#endif
+    return fopen(path->bytes.c_str(), "rb");
+}
+
+/// The option string of the last -Djava.class.path= that JNI_CreateJavaVM was given.
+std::string classPathOption;
+
 // ---------------------------------------------------------------------------
 // Java methods of the fake classes
 
@@ -242,7 +291,7 @@ void ThrowFileNotFound(const std::string& path) {
 /// JarFile(String): reads the whole file; FileNotFoundException when it cannot.
 jvalue ConstructJarFile(const MethodInfo&, Object*, va_list* args) {
     Object* path = Deref(va_arg(*args, jobject), Kind::String, "JarFile(String)");
-    FILE* file = fopen(path->bytes.c_str(), "rb");
+    FILE* file = OpenNamedFile(path);
     if (file == nullptr) {
         ThrowFileNotFound(path->bytes);
         return ObjectValue(nullptr);
@@ -313,14 +362,34 @@ jvalue PrintNewVersion(const MethodInfo&, Object*, va_list* args) {
     return IntValue(0);
 }
 
-/// Prints one argument's bytes, unprintable ones and those >= 0x80 as \xHH.
-void PrintEscaped(const std::string& bytes) {
+/// Prints bytes, unprintable ones and those >= 0x80 as \xHH.
+void PrintEscapedBytes(const std::string& bytes) {
     for (unsigned char c : bytes) {
         if (c >= 0x20 && c < 0x7f) {
             putchar(c);
         } else {
             printf("\\x%02x", c);
         }
+    }
+}
+
+/// Prints UTF-16 code units, those outside printable ASCII as \uXXXX.
+void PrintEscapedChars(const std::u16string& chars) {
+    for (char16_t unit : chars) {
+        if (unit >= 0x20 && unit < 0x7f) {
+            putchar(static_cast<int>(unit));
+        } else {
+            printf("\\u%04x", static_cast<unsigned>(unit));
+        }
+    }
+}
+
+/// Prints a String as what it was made of: its characters, or its bytes.
+void PrintEscaped(const Object* string) {
+    if (string->madeOfChars) {
+        PrintEscapedChars(string->chars);
+    } else {
+        PrintEscapedBytes(string->bytes);
     }
 }
 
@@ -351,9 +420,36 @@ jvalue PrintMainArguments(const MethodInfo& method, Object*, va_list* args) {
             continue;
         }
         printf("testvm: arg[%d]=", static_cast<int>(i));
-        PrintEscaped(argument->bytes);
+        PrintEscaped(argument);
         printf("\n");
     }
+    return IntValue(0);
+}
+
+/// main of "ClassPath": the class path as the VM reads its option string,
+/// decoded with the platform encoding that the JNI specification gives
+/// option strings. On Windows that is the process's ANSI code page, which
+/// the line names; on POSIX the double keeps the bytes.
+jvalue PrintClassPath(const MethodInfo&, Object*, va_list* args) {
+    if (MainArguments(args) == nullptr) {
+        return IntValue(0);
+    }
+    std::string value = classPathOption.substr(std::strlen("-Djava.class.path="));
+#ifdef _WIN32
+    printf("testvm: java.class.path in code page %u=", GetACP());
+    std::u16string chars;
+    int count = MultiByteToWideChar(CP_ACP, 0, value.data(), static_cast<int>(value.size()), nullptr, 0);
+    if (count > 0) {
+        std::wstring wide(static_cast<size_t>(count), L'\0');
+        MultiByteToWideChar(CP_ACP, 0, value.data(), static_cast<int>(value.size()), &wide[0], count);
+        chars.assign(wide.begin(), wide.end());
+    }
+    PrintEscapedChars(chars);
+#else
+    printf("testvm: java.class.path as bytes=");
+    PrintEscapedBytes(value);
+#endif
+    printf("\n");
     return IntValue(0);
 }
 
@@ -455,6 +551,9 @@ jvalue ClassForNameInModule(const MethodInfo&, Object*, va_list* args) {
     return ObjectValue(nullptr);
 }
 
+/// A class whose name is not ASCII, "Grüße", in modified UTF-8.
+constexpr const char* nonAsciiClass = "Gr\xc3\xbc\xc3\x9f" "e";
+
 const MethodInfo methodTable[] = {
     {"java/lang/String", "<init>", "([B)V", modifierPublic, ConstructString},
     {"java/util/jar/JarFile", "<init>", "(Ljava/lang/String;)V", modifierPublic, ConstructJarFile},
@@ -481,6 +580,8 @@ const MethodInfo methodTable[] = {
     {"app/Main", "main", mainSignature, modifierPublic | modifierStatic, PrintMainArguments},
     {"Throws", "main", mainSignature, modifierPublic | modifierStatic, ThrowFromMain},
     {"NotPublic", "main", mainSignature, modifierStatic, PrintMainArguments},
+    {"ClassPath", "main", mainSignature, modifierPublic | modifierStatic, PrintClassPath},
+    {nonAsciiClass, "main", mainSignature, modifierPublic | modifierStatic, PrintMainArguments},
 };
 
 /// True when FindClass knows the class; the version classes depend on TESTVM_VERSION_CLASS.
@@ -490,6 +591,7 @@ bool ClassExists(const std::string& name) {
         "java/lang/reflect/Method", "Hello", "app/Main", "Throws", "NotPublic", "NoMain", "NoMainQuiet",
         "java/lang/ModuleLayer", "java/util/Optional", "java/lang/Module", "java/lang/module/ModuleDescriptor",
         "java/lang/Class",
+        "ClassPath", nonAsciiClass,
     };
     for (const char* known : fixedClasses) {
         if (name == known) {
@@ -765,8 +867,9 @@ jobject JNICALL ToReflectedMethod(JNIEnv* env, jclass cls, jmethodID methodID, j
     return Ref(reflected);
 }
 
-// The launcher makes only plain ASCII texts this way (others go through
-// String(byte[]) and the default charset), so any other byte is a fault.
+// The launcher makes only plain ASCII texts this way (others it decodes
+// itself, or leaves to String(byte[]) and the default charset), so any
+// other byte is a fault.
 jstring JNICALL NewStringUTF(JNIEnv* env, const char* utf) {
     CheckEnv(env);
     if (utf == nullptr) Fatal("NewStringUTF given a null text", "");
@@ -779,6 +882,20 @@ jstring JNICALL NewStringUTF(JNIEnv* env, const char* utf) {
     }
     Object* string = NewHeapObject(Kind::String, "java/lang/String");
     string->bytes = utf;
+    return static_cast<jstring>(Ref(string));
+}
+
+jstring JNICALL NewString(JNIEnv* env, const jchar* unicode, jsize length) {
+    CheckEnv(env);
+    if (length < 0 || (unicode == nullptr && length > 0)) Fatal("NewString given no characters or a negative length", "");
+    if (FailureInjected("NewString")) {
+        ThrowInjectedFailure();
+        return nullptr;
+    }
+    Object* string = NewHeapObject(Kind::String, "java/lang/String");
+    string->madeOfChars = true;
+    string->chars.assign(reinterpret_cast<const char16_t*>(unicode), static_cast<size_t>(length));
+    string->bytes = ModifiedUtf8(string->chars);
     return static_cast<jstring>(Ref(string));
 }
 
@@ -910,6 +1027,7 @@ void BuildFunctionTables() {
     nativeTable.CallBooleanMethod = CallBooleanMethod;
     nativeTable.ToReflectedMethod = ToReflectedMethod;
     nativeTable.NewStringUTF = NewStringUTF;
+    nativeTable.NewString = NewString;
     nativeTable.GetStringUTFChars = GetStringUTFChars;
     nativeTable.ReleaseStringUTFChars = ReleaseStringUTFChars;
     nativeTable.ExceptionOccurred = ExceptionOccurred;
@@ -981,6 +1099,7 @@ JNIEXPORT jint JNICALL JNI_CreateJavaVM(JavaVM** pvm, void** penv, void* args) {
     for (int i = 0; i < static_cast<int>(initArgs->nOptions); ++i) {
         const char* option = initArgs->options[i].optionString;
         printf("testvm: option[%d]=%s\n", i, option == nullptr ? "(null)" : option);
+        if (option != nullptr && strncmp(option, "-Djava.class.path=", 18) == 0) classPathOption = option;
     }
     const char* refused = UnrecognizedOption(initArgs);
     if (refused != nullptr) {

@@ -151,6 +151,22 @@ std::string StringText(jstring string) {
     return text;
 }
 
+/// "café😀" and a NUL as UTF-16 code units, the emoji as a surrogate pair.
+const jchar kCharsWithSurrogates[] = {'c', 'a', 'f', 0xE9, 0xD83D, 0xDE00, 0};
+const jsize kCharsWithSurrogatesLength = 7;
+
+/// main of Hello with one argument made by NewString from those code units.
+bool RunMainWithChars() {
+    jclass cls = jni->FindClass(env, "Hello");
+    jmethodID main = jni->GetStaticMethodID(env, cls, "main", "([Ljava/lang/String;)V");
+    jclass stringClass = jni->FindClass(env, "java/lang/String");
+    jobjectArray array = jni->NewObjectArray(env, 1, stringClass, nullptr);
+    jstring string = jni->NewString(env, kCharsWithSurrogates, kCharsWithSurrogatesLength);
+    jni->SetObjectArrayElement(env, array, 0, string);
+    jni->CallStaticVoidMethod(env, cls, main, array);
+    return jni->ExceptionOccurred(env) == nullptr;
+}
+
 /// A String[] of the texts; null when a step fails.
 jobjectArray MakeStringArray(const std::vector<const char*>& texts) {
     jclass stringClass = jni->FindClass(env, "java/lang/String");
@@ -255,6 +271,27 @@ struct Case {
 const Case cases[] = {
     {"string round trip", [] { return StringText(MakeString("caf\xc3\xa9 x")) == "caf\xc3\xa9 x"; }, stringLines, ""},
     {"empty string", [] { return StringText(MakeString("")).empty(); }, stringLines, ""},
+    // Modified UTF-8: each surrogate on its own in three bytes, NUL in two.
+    {"string of chars",
+     [] {
+         return StringText(jni->NewString(env, kCharsWithSurrogates, kCharsWithSurrogatesLength)) ==
+                std::string("caf\xc3\xa9\xed\xa0\xbd\xed\xb8\x80\xc0\x80", 13);
+     },
+     "", ""},
+    {"main with an argument of chars", [] { return RunMainWithChars(); },
+     "testvm: FindClass Hello\n"
+     "testvm: FindClass java/lang/String\n"
+     "testvm: main Hello argc=1\n"
+     "testvm: arg[0]=caf\\u00e9\\ud83d\\ude00\\u0000\n",
+     ""},
+    {"injected NewString failure",
+     [] {
+         SetVariable("TESTVM_FAIL", "NewString");
+         bool ok = jni->NewString(env, kCharsWithSurrogates, 1) == nullptr && DescribePending();
+         SetVariable("TESTVM_FAIL", nullptr);
+         return ok;
+     },
+     "", "Exception in thread \"main\" java.lang.OutOfMemoryError: injected\n"},
     {"missing class",
      [] { return jni->FindClass(env, "no/Such") == nullptr && DescribePending(); },
      "testvm: FindClass no/Such\n", "Exception in thread \"main\" java.lang.NoClassDefFoundError: no/Such\n"},
