@@ -1,21 +1,22 @@
 #!/usr/bin/env python3
 """Draws the launcher's default icon and writes it as a Windows .ico file.
 
-Usage: make_icon.py OUTPUT [--sizes 16,32,48] [--colour RRGGBB]
+Usage: make_icon.py OUTPUT [--sizes 16,32,48] [--colour RRGGBB] [--bitmaps]
 
 The picture: a rounded square in the background colour holding a white
 arrow that points up and to the right, the launch of an application. Each
-size is drawn from the same shapes with 4x4 supersampling. Sizes below 48
-pixels are stored as 32-bit bitmaps with an alpha channel and the AND mask
-that every Windows version reads; 48 pixels and more as PNG images (Windows
-Vista on), which keeps the launcher small. The output is the same for the
-same arguments, byte for byte.
+size is drawn from the same shapes with 4x4 supersampling and stored as a
+PNG image with an alpha channel, which Windows reads in icons from Vista on
+(the oldest version the launchers' manifest lists) and which keeps the
+launcher small: the flat picture compresses to a few hundred bytes a size.
+With --bitmaps the images are 32-bit bitmaps with the AND mask instead, as
+every Windows version reads them, at several times the size. The output is
+the same for the same arguments, byte for byte.
 """
 import argparse
 import struct
 import zlib
 
-PNG_FROM = 48
 
 SUPERSAMPLING = 4
 
@@ -90,8 +91,8 @@ def png(size, background):
             + chunk(b"IEND", b""))
 
 
-def icon_file(sizes, background):
-    images = [png(size, background) if size >= PNG_FROM else bitmap(size, background) for size in sizes]
+def icon_file(sizes, background, bitmaps):
+    images = [bitmap(size, background) if bitmaps else png(size, background) for size in sizes]
     directory = struct.pack("<HHH", 0, 1, len(images))
     offset = len(directory) + 16 * len(images)
     entries = b""
@@ -106,13 +107,14 @@ def main():
     parser.add_argument("output")
     parser.add_argument("--sizes", default="16,32,48", help="comma-separated sizes in pixels, at most 256")
     parser.add_argument("--colour", default="1f5fa8", help="the background as RRGGBB")
+    parser.add_argument("--bitmaps", action="store_true", help="bitmap images instead of PNG")
     args = parser.parse_args()
     sizes = [int(size) for size in args.sizes.split(",")]
     if any(not 1 <= size <= 256 for size in sizes):
         parser.error("sizes run from 1 to 256")
     background = tuple(int(args.colour[i:i + 2], 16) for i in (0, 2, 4))
     with open(args.output, "wb") as file:
-        file.write(icon_file(sizes, background))
+        file.write(icon_file(sizes, background, args.bitmaps))
 
 
 if __name__ == "__main__":

@@ -1,4 +1,4 @@
-"""The resources of the Windows launchers: version information, manifest, icon.
+"""The resources of the Windows launchers, java.exe and javaw.exe: version information, manifest, icon.
 
 They are read back as Windows itself reads them, with the resource and
 version functions of Wine's system libraries (tests/resource_probe), and
@@ -39,14 +39,29 @@ def project_version(build_dir):
     return re.search(r"^CMAKE_PROJECT_VERSION:[A-Z]+=(.*)$", cache, re.M).group(1)
 
 
+# What differs between the two launchers: the description, and the DPI
+# awareness that the windowed one declares.
+PER_MONITOR = [("{http://schemas.microsoft.com/SMI/2005/WindowsSettings}dpiAware", "true/pm"),
+               ("{http://schemas.microsoft.com/SMI/2016/WindowsSettings}dpiAwareness", "PerMonitorV2, PerMonitor")]
+LAUNCHERS = {
+    "java": ("jlaunch Java application launcher", []),
+    "javaw": ("jlaunch Java application launcher without a console window", PER_MONITOR),
+}
+
+
+def launcher_file(sandbox, name):
+    return sandbox.windowed_launcher_binary if name == "javaw" else sandbox.launcher_binary
+
+
 def four_numbers(version):
     parts = version.split(".") + ["0"] * 4
     return ".".join(parts[:4])
 
 
-def test_version_information_names_the_product_and_the_build(sandbox):
+@pytest.mark.parametrize("name", LAUNCHERS)
+def test_version_information_names_the_product_and_the_build(sandbox, name):
     version = project_version(sandbox.build_dir)
-    done = sandbox.probe_resources("version", sandbox.native(sandbox.launcher_binary))
+    done = sandbox.probe_resources("version", sandbox.native(launcher_file(sandbox, name)))
     assert done.out_err_status == ("".join(line + "\n" for line in [
         f"FILEVERSION={four_numbers(version)}",
         f"PRODUCTVERSION={four_numbers(version)}",
@@ -55,19 +70,21 @@ def test_version_information_names_the_product_and_the_build(sandbox):
         "ProductName=jlaunch",
         f"ProductVersion={version}",
         f"FileVersion={version}",
-        "FileDescription=jlaunch Java application launcher",
-        "InternalName=java",
-        "OriginalFilename=java.exe",
+        f"FileDescription={LAUNCHERS[name][0]}",
+        f"InternalName={name}",
+        f"OriginalFilename={name}.exe",
     ]), "", 0)
 
 
-def test_manifest_is_well_formed_and_asks_for_the_utf8_code_page(sandbox):
-    done = sandbox.probe_resources("manifest", sandbox.native(sandbox.launcher_binary))
+@pytest.mark.parametrize("name", LAUNCHERS)
+def test_manifest_is_well_formed_and_asks_for_the_utf8_code_page(sandbox, name):
+    done = sandbox.probe_resources("manifest", sandbox.native(launcher_file(sandbox, name)))
     assert done.status == 0 and done.stderr == ""
     assembly = ElementTree.fromstring(done.stdout.encode("utf-8"))
     assert assembly.tag == ASM_V1 + "assembly" and assembly.get("manifestVersion") == "1.0"
     settings = assembly.find(f"{ASM_V3}application/{ASM_V3}windowsSettings")
-    assert [(child.tag, child.text) for child in settings] == [(SETTINGS_2019 + "activeCodePage", "UTF-8")]
+    assert [(child.tag, child.text) for child in settings] == [(SETTINGS_2019 + "activeCodePage", "UTF-8"),
+                                                               *LAUNCHERS[name][1]]
     supported = assembly.findall(f"{COMPATIBILITY}compatibility/{COMPATIBILITY}application/{COMPATIBILITY}supportedOS")
     assert {element.get("Id") for element in supported} == SUPPORTED_OS and len(supported) == len(SUPPORTED_OS)
     level = assembly.find(f"{ASM_V3}trustInfo/{ASM_V3}security/{ASM_V3}requestedPrivileges/"
@@ -75,7 +92,8 @@ def test_manifest_is_well_formed_and_asks_for_the_utf8_code_page(sandbox):
     assert (level.get("level"), level.get("uiAccess")) == ("asInvoker", "false")
     identity = assembly.find(ASM_V1 + "assemblyIdentity")
     assert (identity.get("name"), identity.get("version")) == (
-        "jlaunch.java", four_numbers(project_version(sandbox.build_dir)))
+        f"jlaunch.{name}", four_numbers(project_version(sandbox.build_dir)))
+    assert assembly.findtext(ASM_V1 + "description") == LAUNCHERS[name][0]
 
 
 def icon_images(ico):
@@ -88,9 +106,10 @@ def icon_images(ico):
     return "".join(lines)
 
 
-def test_default_icon_is_icon_group_one(sandbox):
+@pytest.mark.parametrize("name", LAUNCHERS)
+def test_default_icon_is_icon_group_one(sandbox, name):
     built = (sandbox.build_dir / "resources" / "jlaunch.ico").read_bytes()
-    done = sandbox.probe_resources("icons", sandbox.native(sandbox.launcher_binary))
+    done = sandbox.probe_resources("icons", sandbox.native(launcher_file(sandbox, name)))
     assert done.out_err_status == (icon_images(built), "", 0)
     assert [line.split()[0] for line in done.stdout.splitlines()] == ["16x16", "32x32", "48x48"]
 
@@ -101,7 +120,7 @@ def launcher_with_new_icon(sandbox, rel):
     exe = sandbox.install_launcher(rel)
     icon = sandbox.root / "new.ico"
     subprocess.run([sys.executable, str(ROOT / "resources" / "make_icon.py"), str(icon),
-                    "--sizes", "16,32,48,64,256", "--colour", "a83f1f"], check=True)
+                    "--sizes", "16,32,48,64", "--colour", "a83f1f", "--bitmaps"], check=True)
     size_before = exe.stat().st_size
     assert sandbox.probe_resources("replace-icon", sandbox.native(exe), sandbox.native(icon)).out_err_status == (
         "", "", 0)
