@@ -15,6 +15,13 @@ char* CopyText(const char* text) {
     return copy;
 }
 
+char* CopyText(const char* start, size_t length) {
+    char* copy = static_cast<char*>(AllocOrDie(length + 1));
+    std::memcpy(copy, start, length);
+    copy[length] = '\0';
+    return copy;
+}
+
 char* JoinLines(const char* first, const char* second) {
     size_t firstLength = std::strlen(first);
     size_t secondSize = std::strlen(second) + 1;

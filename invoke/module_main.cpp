@@ -1,6 +1,9 @@
 #include "invoke/module_main.h"
 
+#include <cstring>
+
 #include "invoke/java_objects.h"
+#include "base/bounded_text.h"
 #include "base/diagnostics.h"
 
 namespace {
@@ -109,4 +112,20 @@ ModuleMainSearch FindModuleMainClass(JNIEnv* env, const char* moduleName, const 
     if (*mainClass != nullptr) return ModuleMainSearch::Found;
     return env->functions->ExceptionOccurred(env) != nullptr ? ModuleMainSearch::ExceptionPending
                                                              : ModuleMainSearch::ClassNotFound;
+}
+
+const char* ModuleSearchFailureMessage(ModuleMainSearch search, const char* moduleName, const char* className) {
+    if (search == ModuleMainSearch::ModuleNotFound) {
+        return FormatNewText("Error: module %s not found in the boot layer", moduleName);
+    }
+    if (search != ModuleMainSearch::NoMainClass && search != ModuleMainSearch::ClassNotFound) return nullptr;
+    size_t size = std::strlen(moduleName) * 2 + (className != nullptr ? std::strlen(className) : 0) + 80;
+    char* message = static_cast<char*>(AllocOrDie(size));
+    TextBuffer text(message, size);
+    if (search == ModuleMainSearch::NoMainClass) {
+        text.format("Error: module %s has no main class; name one as %s/<class>", moduleName, moduleName);
+    } else {
+        text.format("Error: could not find the main class %s in module %s", className, moduleName);
+    }
+    return message;
 }

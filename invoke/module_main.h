@@ -18,3 +18,7 @@ enum class ModuleMainSearch {
 /// (a new heap text when it came from the descriptor).
 ModuleMainSearch FindModuleMainClass(JNIEnv* env, const char* moduleName, const char** className,
                                      jclass* mainClass);
+
+/// The launcher's message for a search that ended as NoMainClass,
+/// ModuleNotFound or ClassNotFound, a new heap text; null for the others.
+const char* ModuleSearchFailureMessage(ModuleMainSearch search, const char* moduleName, const char* className);

@@ -29,13 +29,6 @@ void AppendArguments(ArgumentList* list, const ArgumentList& more) {
     for (int i = 0; i < more.count; i++) AppendArgument(list, more.items[i]);
 }
 
-char* CopyText(const char* start, size_t length) {
-    char* text = static_cast<char*>(AllocOrDie(length + 1));
-    std::memcpy(text, start, length);
-    text[length] = '\0';
-    return text;
-}
-
 ArgumentVector AsArgumentVector(ArgumentList* list) {
     if (list->items == nullptr) {
         GrowArgumentList(list);

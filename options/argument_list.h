@@ -22,9 +22,6 @@ void AppendArgument(ArgumentList* list, const char* text);
 /// Appends every text of another list, in order.
 void AppendArguments(ArgumentList* list, const ArgumentList& more);
 
-/// A new heap text holding the `length` bytes at `start`, terminated.
-char* CopyText(const char* start, size_t length);
-
 /// The list as an argument vector (an empty list gives a vector with only
 /// the terminating null).
 ArgumentVector AsArgumentVector(ArgumentList* list);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "base/diagnostics.h"
+#include "base/texts.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "base/bounded_text.h"
 #include "base/diagnostics.h"
+#include "base/texts.h"
 #include "options/argument_list.h"
 #include "platform/platform.h"
 

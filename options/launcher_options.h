@@ -12,21 +12,30 @@ enum class LauncherRequest {
     DescriptorHelp,    ///< -jpifhelp
     AppendedJarHelp,   ///< -exejarhelp
     FullVersion,       ///< -fullversion
-    MissingClassPath,  ///< -cp or -classpath as the last argument: message, usage, status 1
+    MissingClassPath,  ///< -cp, -classpath or --class-path as the last argument: message, usage, status 1
+    LongUsage,         ///< --help: the usage text and the paragraph on today's options, status 0
+    MissingValue,      ///< another option that takes a value, as the last argument: message, usage, status 1
+    SourceFileMode,    ///< --source: refused, status 1
 };
 
 /// The command line as the parser read it.
 struct ParsedCommandLine {
     LauncherRequest request = LauncherRequest::Launch;
-    bool versionRequested = false;      ///< -version
-    bool showVersionRequested = false;  ///< -showversion
+    bool versionRequested = false;      ///< -version, --version
+    bool showVersionRequested = false;  ///< -showversion, --show-version
     const char* jarFile = nullptr;      ///< the operand of -jar
     const char* mainClassName = nullptr;
     /// The arguments after the class or JAR; the whole vector given when
     /// neither was found.
     Arguments applicationArguments = {0, nullptr};
-    /// For MissingClassPath: the option that lacked its path.
+    /// For MissingClassPath and MissingValue: the option that lacked its value.
     const char* classPathOption = nullptr;
+    /// -m or --module: "<module>[/<class>]"; the options end with it.
+    const char* moduleOperand = nullptr;
+    /// The first option that needs a runtime with modules, as written; null when none.
+    const char* firstModuleOption = nullptr;
+    bool dryRun = false;                   ///< --dry-run
+    bool versionToStandardOutput = false;  ///< --version or --show-version
 };
 
 /// Parses the leading options of `arguments` (program path already

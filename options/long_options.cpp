@@ -4,6 +4,7 @@
 
 #include "base/bounded_text.h"
 #include "base/diagnostics.h"
+#include "base/texts.h"
 #include "options/argument_list.h"
 
 const char kClassPathOption[] = "--class-path";
@@ -72,6 +73,13 @@ ModuleToRun SplitModuleOperand(const char* operand) {
     const char* slash = std::strchr(operand, '/');
     if (slash == nullptr) return ModuleToRun{CopyText(operand, std::strlen(operand)), nullptr};
     return ModuleToRun{CopyText(operand, static_cast<size_t>(slash - operand)), slash + 1};
+}
+
+void SetMainModuleOptions(VmOptionList* vmOptions, const ModuleToRun& module) {
+    AppendVmOption(vmOptions, FormatNewText("-Djdk.module.main=%s", module.module), nullptr);
+    if (module.mainClass != nullptr) {
+        AppendVmOption(vmOptions, FormatNewText("-Djdk.module.main.class=%s", module.mainClass), nullptr);
+    }
 }
 
 // The classic options after which the parser reads no further argument.

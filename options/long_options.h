@@ -4,6 +4,8 @@
 // the expansion of argument files needs to know before the parser runs.
 #pragma once
 
+#include "options/vm_option_list.h"
+
 /// An option whose value is the next argument or follows "=".
 struct ValueOption {
     const char* name;       // such as "--module-path"
@@ -34,6 +36,11 @@ struct ModuleToRun {
     const char* mainClass;
 };
 ModuleToRun SplitModuleOperand(const char* operand);
+
+/// Appends the VM options that make the module the root of the boot layer:
+/// "-Djdk.module.main=<module>" and, when a class is named,
+/// "-Djdk.module.main.class=<class>".
+void SetMainModuleOptions(VmOptionList* vmOptions, const ModuleToRun& module);
 
 /// What an argument before the main class is to the command line.
 enum class ArgumentRole {

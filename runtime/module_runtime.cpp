@@ -1,5 +1,6 @@
 #include "runtime/module_runtime.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "base/diagnostics.h"
@@ -10,4 +11,10 @@ bool RuntimeHasModules(const char* jreHome) {
     bool found = PathExists(image);
     std::free(image);
     return found;
+}
+
+bool RequireModuleRuntime(const char* jreHome, const char* option) {
+    if (RuntimeHasModules(jreHome)) return true;
+    std::fprintf(stderr, "Error: the Java runtime %s is older than Java 9 and has no modules (%s)\n", jreHome, option);
+    return false;
 }

@@ -23,4 +23,19 @@ TEST(RuntimeHasModules, OnlyAHomeWithTheModulesImage) {
     std::filesystem::remove_all(home);
 }
 
+TEST(RequireModuleRuntime, NamesTheRuntimeAndTheOption) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "jlaunch-modules-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(RequireModuleRuntime(pattern.c_str(), "--add-modules=x"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error: the Java runtime " + pattern + " is older than Java 9 and has no modules (--add-modules=x)\n");
+    std::filesystem::create_directories(std::filesystem::path(pattern) / "lib");
+    std::ofstream(std::filesystem::path(pattern) / "lib" / "modules") << "image";
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(RequireModuleRuntime(pattern.c_str(), "-m"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    std::filesystem::remove_all(pattern);
+}
+
 }  // namespace

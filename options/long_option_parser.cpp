@@ -1,0 +1,88 @@
+#include "options/long_option_parser.h"
+
+#include <cstring>
+
+#include "options/class_path_wildcards.h"
+#include "options/long_options.h"
+
+namespace {
+
+// The value of an option: after "=", else the next argument, whatever it
+// begins with; null when there is none.
+const char* TakeValue(const char* inlineValue, Arguments* rest) {
+    if (inlineValue != nullptr) return inlineValue;
+    if (rest->count <= 0) return nullptr;
+    const char* value = rest->vector[0];
+    rest->vector++;
+    rest->count--;
+    return value;
+}
+
+// Ends the parse for an option without its value: the classic class path
+// message for --class-path, the general one for the others.
+LongOptionEffect MissingValue(const char* option, bool classPath, ParsedCommandLine* parsed) {
+    parsed->request = classPath ? LauncherRequest::MissingClassPath : LauncherRequest::MissingValue;
+    parsed->classPathOption = option;
+    return LongOptionEffect::EndsLaunch;
+}
+
+void NoteModuleOption(const char* option, ParsedCommandLine* parsed) {
+    if (parsed->firstModuleOption == nullptr) parsed->firstModuleOption = option;
+}
+
+// The options with a value: the class path, the module options, --source.
+LongOptionEffect TakeValueOption(const ValueOption& known, const char* option, const char* inlineValue,
+                                 Arguments* rest, ParsedCommandLine* parsed, VmOptionList* vmOptions) {
+    if (std::strcmp(known.name, kSourceOption) == 0) {
+        parsed->request = LauncherRequest::SourceFileMode;
+        return LongOptionEffect::EndsLaunch;
+    }
+    bool classPath = std::strcmp(known.name, kClassPathOption) == 0;
+    const char* value = TakeValue(inlineValue, rest);
+    if (value == nullptr) return MissingValue(option, classPath, parsed);
+    if (classPath) {
+        SetClassPathOption(vmOptions, ExpandClassPathWildcards(value));
+    } else {
+        NoteModuleOption(option, parsed);
+        AppendVmOption(vmOptions, ComposeVmValueOption(known, value), nullptr);
+    }
+    return LongOptionEffect::GoOn;
+}
+
+// --version, --show-version, --help and --dry-run; NotLongOption for any other.
+LongOptionEffect TakeLongSwitch(const char* option, ParsedCommandLine* parsed) {
+    if (std::strcmp(option, "--version") == 0) {
+        parsed->versionRequested = true;
+        parsed->versionToStandardOutput = true;
+        return LongOptionEffect::StopsParsing;
+    }
+    if (std::strcmp(option, "--show-version") == 0) {
+        parsed->showVersionRequested = true;
+        parsed->versionToStandardOutput = true;
+    } else if (std::strcmp(option, "--dry-run") == 0) {
+        parsed->dryRun = true;
+    } else if (std::strcmp(option, "--help") == 0) {
+        parsed->request = LauncherRequest::LongUsage;
+        return LongOptionEffect::EndsLaunch;
+    } else {
+        return LongOptionEffect::NotLongOption;
+    }
+    return LongOptionEffect::GoOn;
+}
+
+}  // namespace
+
+LongOptionEffect TakeLongOption(const char* option, Arguments* rest, ParsedCommandLine* parsed,
+                                VmOptionList* vmOptions) {
+    const char* inlineValue = nullptr;
+    if (const ValueOption* known = FindValueOption(option, &inlineValue)) {
+        return TakeValueOption(*known, option, inlineValue, rest, parsed, vmOptions);
+    }
+    if (IsModuleOption(option, &inlineValue)) {
+        parsed->moduleOperand = TakeValue(inlineValue, rest);
+        if (parsed->moduleOperand == nullptr) return MissingValue(option, false, parsed);
+        NoteModuleOption(option, parsed);
+        return LongOptionEffect::EndsOptions;
+    }
+    return TakeLongSwitch(option, parsed);
+}
