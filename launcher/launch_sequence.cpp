@@ -21,10 +21,12 @@
 #include "base/launch_types.h"
 #include "help/help_texts.h"
 #include "invoke/java_objects.h"
+#include "invoke/module_main.h"
 #include "invoke/vm_binding.h"
 #include "options/argument_files.h"
 #include "options/class_path_wildcards.h"
 #include "options/launcher_options.h"
+#include "options/long_options.h"
 #include "options/vm_option_list.h"
 #include "options/vm_type_selection.h"
 #include "packaging/app_descriptor.h"
@@ -32,6 +34,7 @@
 #include "platform/platform.h"
 #include "platform/trace_timer.h"
 #include "runtime/known_vm_table.h"
+#include "runtime/module_runtime.h"
 #include "runtime/runtime_location.h"
 
 namespace {
@@ -50,6 +53,7 @@ struct Launch {
     const char* programName = nullptr;
     VmOptionList vmOptions;
     ParsedCommandLine command;
+    ModuleToRun module = {nullptr, nullptr};  // -m: the module and the class named, if any
     JavaVM* vm = nullptr;
     JNIEnv* env = nullptr;
     const char* mainClassName = nullptr;
@@ -164,6 +168,19 @@ void SetDefaultClassPath(Launch& launch) {
             ReportFormattedMessage("%s requires class path specification", launch.command.classPathOption, true);
             PrintUsageText(launch.programName, launch.knownVms);
             EndProcess(kExitFailure);
+        case LauncherRequest::MissingValue:
+            ReportFormattedMessage("Error: %s requires a value", launch.command.classPathOption, true);
+            PrintUsageText(launch.programName, launch.knownVms);
+            EndProcess(kExitFailure);
+        case LauncherRequest::SourceFileMode:
+            ReportMessage("Error: --source is not supported: this launcher runs classes, JARs and modules, "
+                          "not source files",
+                          true);
+            EndProcess(kExitFailure);
+        case LauncherRequest::LongUsage:
+            PrintUsageText(launch.programName, launch.knownVms);
+            PrintLongOptionHelp();
+            break;
         default:
             PrintUsageText(launch.programName, launch.knownVms);
             break;
@@ -171,9 +188,21 @@ void SetDefaultClassPath(Launch& launch) {
     EndProcess(kExitSuccess);
 }
 
-// The launcher's options, the VM options they give, and the class or JAR
-// with the application's arguments. The JAR's class path option follows all
-// others; the command property comes last.
+// Modules need a runtime of Java 9 or later; the module to run becomes the
+// root of the VM's boot layer.
+void PrepareModuleToRun(Launch& launch) {
+    if (launch.command.firstModuleOption != nullptr) {
+        EndIfFailed(RequireModuleRuntime(launch.jreHome.text(), launch.command.firstModuleOption));
+    }
+    if (launch.command.moduleOperand == nullptr) return;
+    launch.module = SplitModuleOperand(launch.command.moduleOperand);
+    SetMainModuleOptions(&launch.vmOptions, launch.module);
+}
+
+// The launcher's options, the VM options they give, and the class, JAR or
+// module with the application's arguments. The JAR's class path option (or
+// the module's options) follow all others; the command property, which
+// names the class, the JAR or the module as written, comes last.
 void ParseCommandLine(Launch& launch) {
     launch.command = ParseLauncherOptions(launch.arguments, &launch.vmOptions);
     if (launch.command.request != LauncherRequest::Launch) AnswerRequest(launch);
@@ -181,8 +210,9 @@ void ParseCommandLine(Launch& launch) {
     launch.mainClassName = launch.command.mainClassName;
     const char* jarFile = launch.command.jarFile;
     if (jarFile != nullptr) SetClassPathOption(&launch.vmOptions, jarFile);
-    SetCommandProperty(&launch.vmOptions, launch.mainClassName, jarFile, launch.arguments.count,
-                       launch.arguments.vector);
+    PrepareModuleToRun(launch);
+    const char* subject = launch.mainClassName != nullptr ? launch.mainClassName : launch.command.moduleOperand;
+    SetCommandProperty(&launch.vmOptions, subject, jarFile, launch.arguments.count, launch.arguments.vector);
 }
 
 // Creates the VM with the options gathered; status 1 when it cannot be made.
@@ -219,21 +249,24 @@ bool ExceptionPending(const Launch& launch) {
 }
 
 // -version prints the runtime's version and ends; -showversion prints it,
-// then an empty line on the error stream, and goes on.
+// then an empty line on the error stream, and goes on. --version and
+// --show-version print it on the output stream, with no empty line.
 void HandleVersionRequests(Launch& launch) {
     if (!launch.command.versionRequested && !launch.command.showVersionRequested) return;
-    PrintRuntimeVersion(launch.env, VersionStream::StandardError);
+    bool toOutput = launch.command.versionToStandardOutput;
+    PrintRuntimeVersion(launch.env, toOutput ? VersionStream::StandardOutput : VersionStream::StandardError);
     if (ExceptionPending(launch)) DescribeAndLeave(launch);
     if (launch.command.versionRequested) {
         launch.exitStatus = kExitSuccess;
         LeaveLaunch(launch);
     }
-    std::fprintf(stderr, "\n");
+    if (!toOutput) std::fprintf(stderr, "\n");
 }
 
-// Neither class nor JAR given: the usage text, status 1.
+// Neither class nor JAR nor module given: the usage text, status 1.
 void RequireClassOrJar(Launch& launch) {
     if (launch.command.jarFile != nullptr || launch.mainClassName != nullptr) return;
+    if (launch.module.module != nullptr) return;
     PrintUsageText(launch.programName, launch.knownVms);
     LeaveLaunch(launch);
 }
@@ -248,9 +281,28 @@ void PrintLaunchListing(const Launch& launch, int64_t creationStart) {
     }
 }
 
-// The main class, named on the command line or by the JAR's manifest.
+// -m: the class named, or the module's own main class, from the boot layer.
+void ResolveModuleMainClass(Launch& launch) {
+    const char* className = launch.module.mainClass;
+    ModuleMainSearch search = FindModuleMainClass(launch.env, launch.module.module, &className, &launch.mainClass);
+    if (search == ModuleMainSearch::Found) return;
+    if (search == ModuleMainSearch::ExceptionPending && ExceptionPending(launch)) DescribeAndLeave(launch);
+    launch.failureMessage = ModuleSearchFailureMessage(search, launch.module.module, className);
+    if (launch.failureMessage == nullptr) {
+        launch.failureMessage = FormatNewText("Error: could not find the main class of module %s",
+                                              launch.module.module);
+    }
+    LeaveLaunch(launch);
+}
+
+// The main class, named on the command line, by the JAR's manifest, or by
+// the module to run.
 void ResolveMainClass(Launch& launch) {
     launch.exitStatus = kExitFailure;
+    if (launch.module.module != nullptr) {
+        ResolveModuleMainClass(launch);
+        return;
+    }
     const char* jarFile = launch.command.jarFile;
     jstring className;
     if (jarFile != nullptr) {
@@ -291,6 +343,13 @@ void RequirePublicMain(Launch& launch) {
         launch.failureMessage = "Main method not public.";
         LeaveLaunch(launch);
     }
+}
+
+// --dry-run: the VM, the class and its main were all found; main does not run.
+void EndDryRun(Launch& launch) {
+    if (!launch.command.dryRun) return;
+    launch.exitStatus = kExitSuccess;
+    LeaveLaunch(launch);
 }
 
 // The arguments, the call of main, and the detach of the main thread.
@@ -338,5 +397,6 @@ void RunLaunchSequence(int argumentCount, char** argumentVector) {
     ResolveMainClass(launch);
     FindMainMethod(launch);
     RequirePublicMain(launch);
+    EndDryRun(launch);
     RunMain(launch);
 }

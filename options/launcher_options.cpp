@@ -6,6 +6,7 @@
 #include "base/diagnostics.h"
 #include "base/texts.h"
 #include "options/class_path_wildcards.h"
+#include "options/long_option_parser.h"
 
 // Where the parse stands: the arguments not yet taken, the -jar flag, what
 // has been read so far, and where the VM options go.
@@ -18,7 +19,7 @@ struct ParseState {
 };
 
 // What one option does to the parse.
-enum class OptionEffect { GoOn, EndLaunch, EndOptions };
+enum class OptionEffect { GoOn, EndLaunch, EndOptions, EndsWithModule };
 
 // A new text of `extra` bytes more than the option, holding `format` filled with `value`.
 static const char* ComposeOptionText(const char* option, size_t extra, const char* format, const char* value) {
@@ -104,6 +105,25 @@ static void TakeVmOption(const char* option, VmOptionList* vmOptions) {
     }
 }
 
+// Today's options, which the classic launcher passed to the VM as they
+// stood, or else the classic VM options.
+static OptionEffect TakeTodaysOrVmOption(const char* option, ParseState* state) {
+    Arguments rest = {state->count, state->vector};
+    LongOptionEffect effect = TakeLongOption(option, &rest, state->parsed, state->vmOptions);
+    state->count = rest.count;
+    state->vector = rest.vector;
+    switch (effect) {
+        case LongOptionEffect::NotLongOption:
+            TakeVmOption(option, state->vmOptions);
+            return OptionEffect::GoOn;
+        case LongOptionEffect::GoOn: return OptionEffect::GoOn;
+        case LongOptionEffect::EndsOptions: return OptionEffect::EndsWithModule;
+        case LongOptionEffect::StopsParsing: return OptionEffect::EndOptions;
+        case LongOptionEffect::EndsLaunch: return OptionEffect::EndLaunch;
+    }
+    return OptionEffect::GoOn;
+}
+
 // Acts on one option, already taken from the arguments; the tests run in a
 // fixed order, and the first that matches decides.
 static OptionEffect TakeOption(const char* option, ParseState* state) {
@@ -119,7 +139,7 @@ static OptionEffect TakeOption(const char* option, ParseState* state) {
         state->parsed->request = request;
         return OptionEffect::EndLaunch;
     } else {
-        TakeVmOption(option, state->vmOptions);
+        return TakeTodaysOrVmOption(option, state);
     }
     return OptionEffect::GoOn;
 }
@@ -133,6 +153,11 @@ ParsedCommandLine ParseLauncherOptions(Arguments arguments, VmOptionList* vmOpti
         state.vector++;
         state.count--;
         OptionEffect effect = TakeOption(option, &state);
+        if (effect == OptionEffect::EndsWithModule) {
+            // -m: what follows its value is the application's.
+            parsed.applicationArguments = {state.count, state.vector};
+            return parsed;
+        }
         if (effect != OptionEffect::GoOn) return parsed;
     }
     // The options are over. With nothing left, the arguments stay as they were given.

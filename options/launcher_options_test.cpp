@@ -114,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
               {"-Xmx512m", "-Xms", "-Xss1m", "-Xoss2m", "-Xmxyz"}, "Main"),
         Class({"-checksource", "-noasyncgc", "-Dafter", "Main"}, {"-Dafter"}, "Main", {},
               "Warning: -checksource" + kRetired + "Warning: -noasyncgc" + kRetired),
-        Class({"-", "-J-server", "-Jx", "-Xint", "-XX:+UseSerialGC", "-verbose", "-s", "-m", "Main"},
-              {"-", "-J-server", "-Jx", "-Xint", "-XX:+UseSerialGC", "-verbose", "-s", "-m"}, "Main"),
+        Class({"-", "-J-server", "-Jx", "-Xint", "-XX:+UseSerialGC", "-verbose", "-s", "-n", "Main"},
+              {"-", "-J-server", "-Jx", "-Xint", "-XX:+UseSerialGC", "-verbose", "-s", "-n"}, "Main"),
         Class({"-VERBOSEGC", "-CP", "-Jar", "Main"}, {"-VERBOSEGC", "-CP", "-Jar"}, "Main"),
         Class({"-verbosegcx", "-tt", "-helpme", "-Xfutures", "Main"}, {"-verbosegcx", "-tt", "-helpme", "-Xfutures"},
               "Main")));

@@ -21,8 +21,6 @@ constexpr char kPathListSeparator = ';';
 // The launcher's own binary, as the header of a library names it: the
 // Portable Executable format on Windows, with its machine type and width.
 constexpr bool kLauncherIsPortableExecutable = true;
-// The image of the runtime's modules, which runtimes since Java 9 have.
-constexpr const char* kModulesImageFormat = "%s\\lib\\modules";
 #if defined(_WIN64)
 constexpr uint16_t kLauncherMachine = 0x8664;  // IMAGE_FILE_MACHINE_AMD64
 constexpr int kLauncherBits = 64;
@@ -37,7 +35,6 @@ constexpr char kPathListSeparator = ':';
 // its machine number and class.
 constexpr bool kLauncherIsPortableExecutable = false;
 constexpr int kLauncherBits = static_cast<int>(sizeof(void*) * 8);
-constexpr const char* kModulesImageFormat = "%s/lib/modules";
 #if defined(__aarch64__)
 constexpr uint16_t kLauncherMachine = 183;  // EM_AARCH64
 #else

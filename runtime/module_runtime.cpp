@@ -1,10 +1,12 @@
 #include "runtime/module_runtime.h"
 
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "base/bounded_text.h"
 #include "base/diagnostics.h"
 #include "platform/platform.h"
+#include "runtime/runtime_layout.h"
 
 bool RuntimeHasModules(const char* jreHome) {
     char* image = FormatNewText(kModulesImageFormat, jreHome);
@@ -13,8 +15,11 @@ bool RuntimeHasModules(const char* jreHome) {
     return found;
 }
 
-bool RequireModuleRuntime(const char* jreHome, const char* option) {
-    if (RuntimeHasModules(jreHome)) return true;
-    std::fprintf(stderr, "Error: the Java runtime %s is older than Java 9 and has no modules (%s)\n", jreHome, option);
-    return false;
+StepOutcome RequireModuleRuntime(const char* jreHome, const char* option) {
+    if (RuntimeHasModules(jreHome)) return Proceed();
+    static const char kFormat[] = "Error: the Java runtime %s is older than Java 9 and has no modules (%s)";
+    size_t size = sizeof kFormat + std::strlen(jreHome) + std::strlen(option);
+    char* message = static_cast<char*>(AllocOrDie(size));
+    TextBuffer(message, size).format(kFormat, jreHome, option);
+    return EndWith(kExitFailure, message);
 }

@@ -26,15 +26,14 @@ TEST(RuntimeHasModules, OnlyAHomeWithTheModulesImage) {
 TEST(RequireModuleRuntime, NamesTheRuntimeAndTheOption) {
     std::string pattern = (std::filesystem::temp_directory_path() / "jlaunch-modules-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(RequireModuleRuntime(pattern.c_str(), "--add-modules=x"));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Error: the Java runtime " + pattern + " is older than Java 9 and has no modules (--add-modules=x)\n");
+    StepOutcome refused = RequireModuleRuntime(pattern.c_str(), "--add-modules=x");
+    EXPECT_TRUE(refused.failed);
+    EXPECT_EQ(refused.status, kExitFailure);
+    EXPECT_EQ(std::string(refused.message),
+              "Error: the Java runtime " + pattern + " is older than Java 9 and has no modules (--add-modules=x)");
     std::filesystem::create_directories(std::filesystem::path(pattern) / "lib");
     std::ofstream(std::filesystem::path(pattern) / "lib" / "modules") << "image";
-    testing::internal::CaptureStderr();
-    EXPECT_TRUE(RequireModuleRuntime(pattern.c_str(), "-m"));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(RequireModuleRuntime(pattern.c_str(), "-m").failed);
     std::filesystem::remove_all(pattern);
 }
 

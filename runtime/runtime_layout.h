@@ -28,5 +28,9 @@ extern const char* const kVmLibraryBinFormat;
 extern const char* const kArchJvmCfgFormat;
 extern const char* const kFlatJvmCfgFormat;
 
+/// The image of the runtime's modules, which runtimes since Java 9 have
+/// ("%s" is the home).
+extern const char* const kModulesImageFormat;
+
 /// The architecture folder below lib: "i386", "amd64" or "aarch64".
 extern const char* const kTargetArch;

@@ -6,6 +6,7 @@ const char* const kKitJreMarkerFormat = "%s/jre/lib/libjava.so";
 const char* const kKitJreSuffix = "/jre";
 const char* const kMissingMarkerMessage = "Error: could not find %s/lib/libjava.so\n";
 const char* const kMissingRegisteredMarkerMessage = "Error: could not find libjava.so\n";
+const char* const kModulesImageFormat = "%s/lib/modules";
 const char* const kVmLibraryFormat = "%s/lib/%s/libjvm.so";
 const char* const kAlternativeVmLibraryFormat = "%s/libjvm.so";
 const char* const kVmLibraryBinFormat = "%s/lib";

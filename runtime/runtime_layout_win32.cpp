@@ -6,6 +6,7 @@ const char* const kKitJreMarkerFormat = "%s\\jre\\bin\\java.dll";
 const char* const kKitJreSuffix = "\\jre";
 const char* const kMissingMarkerMessage = "Error: could not find %s\\bin\\java.dll\n";
 const char* const kMissingRegisteredMarkerMessage = "Error: could not find java.dll\n";
+const char* const kModulesImageFormat = "%s\\lib\\modules";
 const char* const kVmLibraryFormat = "%s\\bin\\%s\\jvm.dll";
 const char* const kAlternativeVmLibraryFormat = "%s\\jvm.dll";
 const char* const kVmLibraryBinFormat = "%s\\bin";

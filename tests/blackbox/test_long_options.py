@@ -233,7 +233,8 @@ def test_a_runtime_before_java_9_still_runs_classes_and_its_long_options(sandbox
 # ---- the real VMs ------------------------------------------------------------------
 
 REAL = ["real17", "real25"]
-VERSION_START = {"real17": 'openjdk version "17', "real25": 'openjdk version "25'}
+# What --version prints: the runtime's own text for the output stream ("openjdk 17.0.x <date>").
+VERSION_START = {"real17": "openjdk 17.", "real25": "openjdk 25."}
 
 
 def real_tree(sandbox, vm):
@@ -272,11 +273,11 @@ def test_module_failures_on_a_real_vm(sandbox, vm):
                                          "greeting/<class>\n", 1)
     result = sandbox.run(exe, "-p", mods, "-m", "app/app.Nope")
     assert result.out_err_status == ("", "Error: could not find the main class app.Nope in module app\n", 1)
-    # A module that is not on the module path: the VM itself refuses to start.
+    # A module that is not on the module path: the VM itself refuses to start,
+    # says why and ends the process.
     result = sandbox.run(exe, "-p", mods, "-m", "nosuch")
-    assert result.status == 1 and result.stdout == ""
-    assert "Module nosuch not found" in result.stderr
-    assert result.stderr.endswith("Could not create the Java virtual machine.\n")
+    assert result.status == 1
+    assert "java.lang.module.FindException: Module nosuch not found" in result.stdout + result.stderr
 
 
 @pytest.mark.realvm
