@@ -15,7 +15,10 @@
 // order of their files, so that any per-round contrast can be computed.
 //
 // Output, on stdout, one line per command, tab-separated:
-//   time <label> <median us> <first quartile us> <third quartile us> <min us> <median cpu us> <runs> <failures>
+//   time <label> <median us> <first quartile us> <third quartile us> <min us> <median cpu us> <runs> <failures> <median peak kB>
+// where the peak is the child's maximum resident set size (wait4's
+// ru_maxrss; posix_spawn shares the driver's memory until the exec, so it
+// is the command's own);
 // and for every command after the first, the median over the rounds of the
 // first command's time minus this command's time in the same round:
 //   diff <label> <median us>
@@ -46,6 +49,7 @@ struct Command {
     std::vector<char*> vector;
     std::vector<double> wallMicros;
     std::vector<double> cpuMicros;
+    std::vector<double> peakKilobytes;
     int failures = 0;
 };
 
@@ -121,6 +125,7 @@ bool RunOnce(Command* command, bool counted, int round) {
     if (counted) {
         command->wallMicros.push_back(elapsed);
         command->cpuMicros.push_back(CpuMicros(usage));
+        command->peakKilobytes.push_back(static_cast<double>(usage.ru_maxrss));
     }
     return succeeded;
 }
@@ -151,10 +156,10 @@ void RunRounds(std::vector<Command>* commands, int rounds, int warmup, double ma
 
 void PrintResults(const std::vector<Command>& commands) {
     for (const Command& command : commands) {
-        std::printf("time\t%s\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%zu\t%d\n", command.label.c_str(),
+        std::printf("time\t%s\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\t%zu\t%d\t%.0f\n", command.label.c_str(),
                     Quantile(command.wallMicros, 0.5), Quantile(command.wallMicros, 0.25),
                     Quantile(command.wallMicros, 0.75), Quantile(command.wallMicros, 0), Quantile(command.cpuMicros, 0.5),
-                    command.wallMicros.size(), command.failures);
+                    command.wallMicros.size(), command.failures, Quantile(command.peakKilobytes, 0.5));
     }
     const Command& first = commands[0];
     for (size_t other = 1; other < commands.size(); other++) {

@@ -7,19 +7,24 @@
 # launcher build, sets up the runtime trees it needs below
 # <posix-build-dir>/bench/work and prints two tables:
 #
-#  1. jlaunch against the floor, on the real OpenJDK 17 VM: the floor is
-#     jni_floor, a bare JNI embedding that creates the VM with the very options
-#     the launcher passes and calls the same main with the same arguments
-#     (both read from the launcher's own trace). Median wall time of each, their ratio, the median of the
-#     per-round differences, and the peak memory of each.
+#  1. jlaunch against the floor, on every real VM installed of OpenJDK 17
+#     server, OpenJDK 17 zero and Temurin 25 server: the floor is jni_floor, a
+#     bare JNI embedding that creates the VM with the very options the
+#     launcher passes and calls the same main with the same arguments (both
+#     read from the launcher's own trace). Median wall time of each, their
+#     ratio, the medians of the per-round ratios and differences, and the
+#     median peak memory of each over the same rounds.
 #  2. The launcher's own cost, on the test-double VM (which returns at once),
 #     against trivial_exit, a program that only starts and exits, run with
 #     the same arguments: an empty application directory, many files beside
 #     the executable, 100-row descriptors, long jvm.cfg files, many arguments.
 #
 # Each table row comes from one bench_timer run that alternates the two
-# commands round after round. Peak memory is the "Maximum resident set size"
-# of /usr/bin/time -v, the median of a few alternating runs.
+# commands round after round. Peak memory in table 1 is the median of the
+# maximum resident set size that bench_timer gets for every run (a floor of
+# the driver's own few MB, far below a real VM's); in table 2, where the
+# programs are smaller than the driver, it is the "Maximum resident set
+# size" of /usr/bin/time -v, the median of a few alternating runs.
 #
 # --smoke   runs every case once (one round, no warm-up) and exits non-zero
 #           when any run fails; a check that the benchmark still works.
@@ -28,10 +33,14 @@
 #
 # Environment: BENCH_VM_ROUNDS (default 100) and BENCH_NATIVE_ROUNDS (default
 # 400) set the rounds of the two tables, BENCH_MEMORY_RUNS (default 5) the
-# /usr/bin/time runs per command, BENCH_MAX_SECONDS (default 30) the time
-# after which a case starts no further round, BENCH_JDK17 the JDK home (default
-# /usr/lib/jvm/java-17-openjdk-amd64), BENCH_CASES a space-separated list of
-# case names to run (default all).
+# /usr/bin/time runs per command of table 2, BENCH_MAX_SECONDS (default 30)
+# the time after which a case of table 2 starts no further round (table 1
+# always runs all its rounds), BENCH_JDK17 and BENCH_JDK25 the JDK homes
+# (default /usr/lib/jvm/java-17-openjdk-amd64 and
+# /usr/lib/jvm/temurin-25-jdk-amd64), BENCH_VMS a space-separated list of
+# the VMs of table 1 (default all installed of jdk17-server jdk17-zero
+# jdk25-server), BENCH_CASES a space-separated list of case names to run
+# (default all).
 set -euo pipefail
 
 mode=full
@@ -49,6 +58,7 @@ build_dir=$(cd "$1" && pwd)
 launcher=$build_dir/java
 testvm=$build_dir/testvm/libjvm.so
 jdk17=${BENCH_JDK17:-/usr/lib/jvm/java-17-openjdk-amd64}
+jdk25=${BENCH_JDK25:-/usr/lib/jvm/temurin-25-jdk-amd64}
 real_vm=$jdk17/lib/server/libjvm.so
 bench_build=$build_dir/bench/build
 work=$build_dir/bench/work
@@ -78,21 +88,22 @@ timer=$bench_build/bench_timer
 mkdir -p "$work/commands"
 
 # --- Runtime trees -------------------------------------------------------------
-# make_jre <home> <vm library> <link|copy>: bin/java (the launcher, so that it
-# finds the home above its own directory without a descriptor), the marker
-# lib/libjava.so (empty), lib/jvm.cfg and lib/server/libjvm.so. The real VM
-# must be a symbolic link: it finds its own installation through its path.
+# make_jre <home> <vm library> <link|copy> [<vm type>]: bin/java (the
+# launcher, so that it finds the home above its own directory without a
+# descriptor), the marker lib/libjava.so (empty), lib/jvm.cfg naming the VM
+# type (default server) and lib/<vm type>/libjvm.so. The real VM must be a
+# symbolic link: it finds its own installation through its path.
 make_jre() {
-  local home=$1 library=$2 how=$3
+  local home=$1 library=$2 how=$3 type=${4:-server}
   rm -rf "$home"
-  mkdir -p "$home/bin" "$home/lib/server"
+  mkdir -p "$home/bin" "$home/lib/$type"
   cp "$launcher" "$home/bin/java"
   : > "$home/lib/libjava.so"
-  printf -- '-server KNOWN\n' > "$home/lib/jvm.cfg"
+  printf -- '-%s KNOWN\n' "$type" > "$home/lib/jvm.cfg"
   if [[ $how == link ]]; then
-    ln -s "$library" "$home/lib/server/libjvm.so"
+    ln -s "$library" "$home/lib/$type/libjvm.so"
   else
-    cp "$library" "$home/lib/server/libjvm.so"
+    cp "$library" "$home/lib/$type/libjvm.so"
   fi
 }
 
@@ -147,22 +158,28 @@ peak_pair() {
 failures=0
 selected() { [[ -z ${BENCH_CASES:-} || " $BENCH_CASES " == *" $1 "* ]]; }
 
-# measure <rounds> <command file>...: runs the commands side by side. Sets
-# medians (each command's median wall time, us), rounds_done, and rss (the
-# peak memory of the first two commands, "kB kB"); keeps the per-round times
-# in $raw for contrast; counts failing runs in failures.
+# measure <rounds> <memory: timer|time> <command file>...: runs the commands
+# side by side. Sets medians (each command's median wall time, us),
+# rounds_done, and rss (the peak memory of the first two commands, "kB kB":
+# the timer's medians over the rounds, or the /usr/bin/time runs); keeps the
+# per-round times in $raw for contrast; counts failing runs in failures.
+# Only the rounds of /usr/bin/time memory are cut short after max_seconds.
 raw=$work/raw.tsv
 medians=()
 rounds_done=0
 rss="0 0"
 measure() {
-  local rounds=$1 output; shift
-  if ! output=$("$timer" --rounds "$rounds" --warmup "$warmup" --max-seconds "$max_seconds" --raw "$raw" "$@"); then
+  local rounds=$1 memory=$2 output limit=(); shift 2
+  if [[ $memory == time ]]; then limit=(--max-seconds "$max_seconds"); fi
+  if ! output=$("$timer" --rounds "$rounds" --warmup "$warmup" "${limit[@]}" --raw "$raw" "$@"); then
     failures=$((failures + 1))
   fi
   mapfile -t medians < <(awk -F'\t' '$1 == "time" { print $3 }' <<< "$output")
   rounds_done=$(awk -F'\t' '$1 == "time" { print $8; exit }' <<< "$output")
-  if ! rss=$(peak_pair "$1" "$2"); then
+  if [[ $memory == timer ]]; then
+    rss=$(awk -F'\t' '$1 == "time" { printf "%s%s", (n++ ? " " : ""), $10 } END { print "" }' <<< "$output" |
+      cut -d' ' -f1-2)
+  elif ! rss=$(peak_pair "$1" "$2"); then
     failures=$((failures + 1))
     rss="0 0"
   fi
@@ -174,14 +191,14 @@ contrast() {
   awk -F'\t' "{ print $1 }" "$raw" | median
 }
 
-# --- Table 1: jlaunch against the floor on OpenJDK 17 ------------------------
+# --- Table 1: jlaunch against the floor on the real VMs -----------------------
 # floor_command <file> <main class> <launcher argument>...: the floor's
 # command, with the VM options and the application arguments that the
 # launcher's trace lists for the same launcher arguments.
 floor_command() {
   local file=$1 main_class=$2; shift 2
   local trace options=() arguments=() expected_options expected_arguments
-  trace=$(_JAVA_LAUNCHER_DEBUG= "$jre17/bin/java" "$@" </dev/null 2>/dev/null) || {
+  trace=$(_JAVA_LAUNCHER_DEBUG= "$vm_home/bin/java" "$@" </dev/null 2>/dev/null) || {
     echo "run.sh: the launcher failed for: $*" >&2
     failures=$((failures + 1))
   }
@@ -193,35 +210,54 @@ floor_command() {
     echo "run.sh: cannot read the launcher's VM options and arguments for: $*" >&2
     failures=$((failures + 1))
   fi
-  write_command "$file" floor "$floor" "$jre17/lib/server/libjvm.so" "$main_class" "${#options[@]}" "${options[@]}" \
-    "${arguments[@]}"
+  write_command "$file" floor "$floor" "$vm_home/lib/$vm_type/libjvm.so" "$main_class" "${#options[@]}" \
+    "${options[@]}" "${arguments[@]}"
 }
 
-jre17=$work/jre17
-make_jre "$jre17" "$real_vm" link
 classes=$bench_build/classes
 hundred_jar=$bench_build/hundred.jar
 
-# vm_case <name> <description> <main class for the floor> <launcher argument>...
+# The VMs of table 1: name|description|JDK home|VM type (the folder of its libjvm.so).
+vm_list=(
+  "jdk17-server|OpenJDK 17 server|$jdk17|server"
+  "jdk17-zero|OpenJDK 17 zero|$jdk17|zero"
+  "jdk25-server|Temurin 25 server|$jdk25|server"
+)
+
+# vm_case <name> <description> <main class for the floor> <launcher argument>...:
+# one row of table 1 on the current VM (vm_name, vm_label, vm_home, vm_type).
 vm_rows=()
 vm_case() {
   local name=$1 description=$2 main_class=$3; shift 3
   selected "$name" || return 0
-  local jlaunch_file=$work/commands/$name.jlaunch floor_file=$work/commands/$name.floor
-  write_command "$jlaunch_file" jlaunch "$jre17/bin/java" "$@"
+  local jlaunch_file=$work/commands/$vm_name-$name.jlaunch floor_file=$work/commands/$vm_name-$name.floor
+  write_command "$jlaunch_file" jlaunch "$vm_home/bin/java" "$@"
   floor_command "$floor_file" "$main_class" "$@"
-  echo "measuring $name ..." >&2
-  measure "$vm_rounds" "$jlaunch_file" "$floor_file"
-  vm_rows+=("$name|$description|${medians[0]} ${medians[1]} $(contrast '$1 - $2') $rss $rounds_done")
+  echo "measuring $vm_name $name ..." >&2
+  measure "$vm_rounds" timer "$jlaunch_file" "$floor_file"
+  vm_rows+=("$vm_label|$description|${medians[0]} ${medians[1]} $(contrast '$1 / $2') $(contrast '$1 - $2') $rss \
+$rounds_done")
 }
 
-if [[ $mode != profile ]]; then
+vm_versions=()
+for vm in "${vm_list[@]}"; do
+  [[ $mode != profile ]] || break
+  IFS='|' read -r vm_name vm_label vm_jdk vm_type <<< "$vm"
+  [[ -z ${BENCH_VMS:-} || " $BENCH_VMS " == *" $vm_name "* ]] || continue
+  if [[ ! -e $vm_jdk/lib/$vm_type/libjvm.so ]]; then
+    echo "run.sh: $vm_label is not installed ($vm_jdk/lib/$vm_type/libjvm.so); left out" >&2
+    continue
+  fi
+  vm_home=$work/$vm_name
+  make_jre "$vm_home" "$vm_jdk/lib/$vm_type/libjvm.so" link "$vm_type"
+  vm_versions+=("$vm_label: $vm_jdk/lib/$vm_type/libjvm.so ($(sed -n 's/^JAVA_RUNTIME_VERSION="\(.*\)"$/\1/p' \
+    "$vm_jdk/release" 2>/dev/null || true))")
   vm_case hello "Hello: main returns at once (-cp classes)" BenchHello -cp "$classes" BenchHello
   vm_case hundred-cp "100 classes from a JAR (-cp hundred.jar)" hundred/Main -cp "$hundred_jar" hundred.Main
   vm_case hundred-jar "100 classes from a JAR (-jar hundred.jar)" hundred/Main -jar "$hundred_jar"
   mapfile -t many_arguments < <(seq -f 'a%g' 0 9999)
   vm_case hello-args-10k "Hello with 10,000 arguments" BenchHello -cp "$classes" BenchHello "${many_arguments[@]}"
-fi
+done
 
 # --- Table 2: the launcher's own cost on the test-double VM ------------------
 # Every case has a runtime tree of its own below $work/own/<name>, with the
@@ -301,13 +337,13 @@ own_case() {
   fi
   echo "measuring $name ..." >&2
   if [[ $name == empty ]]; then
-    measure "$native_rounds" "${files[@]}"
+    measure "$native_rounds" time "${files[@]}"
     local own
     own=$(contrast '$1 - $2')
     own_rows+=("$name|$size|$description|${medians[0]} ${medians[1]} $own 0 $own $rss $rounds_done")
     return 0
   fi
-  measure "$native_rounds" "${files[@]}" "$work/commands/empty.jlaunch" "$work/commands/empty.trivial"
+  measure "$native_rounds" time "${files[@]}" "$work/commands/empty.jlaunch" "$work/commands/empty.trivial"
   own_rows+=("$name|$size|$description|${medians[0]} ${medians[1]} $(contrast '$1 - $2') \
 $(contrast '($1 - $2) - ($3 - $4)') $(contrast '$3 - $4') $rss $rounds_done")
 }
@@ -355,10 +391,10 @@ reference_row() {
   write_command "$file" linked "$bench_build/trivial_exit_cxx"
   write_command "$work/commands/reference.trivial" trivial "$trivial"
   echo "measuring reference ..." >&2
-  measure "$native_rounds" "$file" "$work/commands/reference.trivial"
+  measure "$native_rounds" time "$file" "$work/commands/reference.trivial"
   local own
   own=$(contrast '$1 - $2')
-  own_rows+=("reference|0|(reference) the trivial program linked with libstdc++, libm, libgcc_s like the launcher|\
+  own_rows+=("reference|0|(reference) the trivial program linked with libstdc++, libm, libgcc_s, as the launcher was before it dropped them|\
 ${medians[0]} ${medians[1]} $own - - $rss $rounds_done")
 }
 reference_row
@@ -384,22 +420,26 @@ fi
 
 # --- The tables ----------------------------------------------------------------
 ms() { awk -v us="$1" 'BEGIN { printf "%.2f", us / 1000 }'; }
-mb() { awk -v kb="$1" 'BEGIN { printf "%.1f", kb / 1024 }'; }
+mb() { awk -v kb="$1" 'BEGIN { printf "%.2f", kb / 1024 }'; }
 
-jdk_version=$(sed -n 's/^JAVA_RUNTIME_VERSION="\(.*\)"$/\1/p' "$jdk17/release" 2>/dev/null || true)
+needs() { readelf -d "$1" 2>/dev/null | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | paste -sd ' ' -; }
+
 echo
-echo "launcher: $launcher (build type ${build_type:-none}); VM: $real_vm (${jdk_version:-version unknown})"
+echo "launcher: $launcher (build type ${build_type:-none}; needs $(needs "$launcher")); floor needs $(needs "$floor")"
+for version in "${vm_versions[@]}"; do echo "VM: $version"; done
 echo "machine: $(nproc) CPUs, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1), kernel $(uname -r)"
 echo
-echo "jlaunch against the bare JNI floor, OpenJDK 17 (alternating rounds, median wall time; peak RSS: median of $memory_runs runs)"
+echo "jlaunch against the bare JNI floor (alternating rounds; median wall time and median peak RSS over the rounds)"
 echo
-echo "| case | rounds | jlaunch ms | floor ms | ratio | jlaunch - floor ms (paired) | jlaunch RSS MB | floor RSS MB | RSS diff MB |"
-echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|"
+echo "| VM | case | rounds | jlaunch ms | floor ms | ratio | ratio (paired) | jlaunch - floor ms (paired) | jlaunch peak MiB | floor peak MiB | peak diff MiB |"
+echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 for row in "${vm_rows[@]}"; do
-  IFS='|' read -r name description values <<< "$row"
-  read -r first second difference first_rss second_rss rounds <<< "$values"
+  IFS='|' read -r vm_label description values <<< "$row"
+  read -r first second paired_ratio difference first_rss second_rss rounds <<< "$values"
   ratio=$(awk -v a="$first" -v b="$second" 'BEGIN { printf "%.3f", (b > 0 ? a / b : 0) }')
-  echo "| $description | $rounds | $(ms "$first") | $(ms "$second") | $ratio | $(ms "$difference") | $(mb "$first_rss") | $(mb "$second_rss") | $(awk -v a="$first_rss" -v b="$second_rss" 'BEGIN { printf "%+.2f", (a - b) / 1024 }') |"
+  echo "| $vm_label | $description | $rounds | $(ms "$first") | $(ms "$second") | $ratio |\
+ $(awk -v r="$paired_ratio" 'BEGIN { printf "%.3f", r }') | $(ms "$difference") | $(mb "$first_rss") |\
+ $(mb "$second_rss") | $(awk -v a="$first_rss" -v b="$second_rss" 'BEGIN { printf "%+.2f", (a - b) / 1024 }') |"
 done
 
 echo
