@@ -4,13 +4,17 @@
 // class, calls its static main(String[]) and destroys the VM. Whatever the
 // launcher spends beyond this program is the launcher's own cost.
 //
-//   jni_floor [--now] [--byte-strings] <libjvm path> <class, with slashes> <option count> <option>... <argument>...
+//   jni_floor [--now] [--byte-strings] [--public-check] [--detach] <libjvm path> <class, with slashes>
+//             <option count> <option>... <argument>...
 //
-// Two switches make the floor do one thing as the launcher does it, to
+// The switches make the floor do one thing as the launcher does it, to
 // measure what that choice costs: --now loads the library with RTLD_NOW |
 // RTLD_GLOBAL instead of the cheaper RTLD_LAZY; --byte-strings makes each
 // argument with the String(byte[]) constructor (decoding by the platform's
-// default charset) instead of NewStringUTF.
+// default charset) instead of NewStringUTF; --public-check asks the main
+// method's reflected Method for its modifiers before the call; --detach
+// detaches the main thread before destroying the VM (which then attaches it
+// again).
 // Exit status: 0 when main returned normally, 1 when it threw, 2 for a usage
 // error, 3 when the library or its entry point is missing, 4 when the VM
 // cannot be created, 5 when the class or its main is missing.
@@ -29,6 +33,8 @@ using CreateJavaVMFunction = jint(JNICALL*)(JavaVM**, void**, void*);
 struct FloorRequest {
     int loadFlags;
     bool byteStrings;
+    bool publicCheck;
+    bool detach;
     const char* libraryPath;
     const char* mainClassName;
     int optionCount;
@@ -43,19 +49,25 @@ struct FloorRequest {
 }
 
 FloorRequest ParseRequest(int argc, char** argv) {
-    FloorRequest request = {RTLD_LAZY, false, nullptr, nullptr, 0, nullptr, 0, nullptr};
+    FloorRequest request = {RTLD_LAZY, false, false, false, nullptr, nullptr, 0, nullptr, 0, nullptr};
     int at = 1;
     for (; at < argc && std::strncmp(argv[at], "--", 2) == 0; at++) {
         if (std::strcmp(argv[at], "--now") == 0) {
             request.loadFlags = RTLD_NOW | RTLD_GLOBAL;
         } else if (std::strcmp(argv[at], "--byte-strings") == 0) {
             request.byteStrings = true;
+        } else if (std::strcmp(argv[at], "--public-check") == 0) {
+            request.publicCheck = true;
+        } else if (std::strcmp(argv[at], "--detach") == 0) {
+            request.detach = true;
         } else {
             Fail(2, "unknown switch ", argv[at]);
         }
     }
     if (argc - at < 3) {
-        Fail(2, "usage: jni_floor [--now] [--byte-strings] <libjvm> <class> <option count> <option>... <arg>...",
+        Fail(2,
+             "usage: jni_floor [--now] [--byte-strings] [--public-check] [--detach] <libjvm> <class> <option count>"
+             " <option>... <arg>...",
              nullptr);
     }
     request.libraryPath = argv[at];
@@ -123,11 +135,20 @@ jobjectArray MakeArguments(JNIEnv* env, const FloorRequest& request) {
     return array;
 }
 
+// The public bit of the method's modifiers, read through its reflected Method.
+bool MainIsPublic(JNIEnv* env, jclass mainClass, jmethodID mainMethod) {
+    jobject method = env->ToReflectedMethod(mainClass, mainMethod, JNI_TRUE);
+    jmethodID getModifiers =
+        method != nullptr ? env->GetMethodID(env->GetObjectClass(method), "getModifiers", "()I") : nullptr;
+    return getModifiers != nullptr && (env->CallIntMethod(method, getModifiers) & 1) != 0;
+}
+
 // Runs main; the status of the process that follows.
 int RunMain(JNIEnv* env, const FloorRequest& request) {
     jclass mainClass = env->FindClass(request.mainClassName);
     jmethodID mainMethod =
         mainClass != nullptr ? env->GetStaticMethodID(mainClass, "main", "([Ljava/lang/String;)V") : nullptr;
+    if (mainMethod != nullptr && request.publicCheck && !MainIsPublic(env, mainClass, mainMethod)) return 5;
     jobjectArray arguments = mainMethod != nullptr ? MakeArguments(env, request) : nullptr;
     if (arguments == nullptr) {
         if (env->ExceptionOccurred() != nullptr) env->ExceptionDescribe();
@@ -148,6 +169,7 @@ int main(int argc, char** argv) {
     JavaVM* vm = nullptr;
     JNIEnv* env = CreateVm(createJavaVM, request, &vm);
     int status = RunMain(env, request);
+    if (request.detach && vm->DetachCurrentThread() != JNI_OK) Fail(4, "cannot detach the main thread", nullptr);
     vm->DestroyJavaVM();
     return status;
 }

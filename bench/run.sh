@@ -29,7 +29,9 @@
 # --smoke   runs every case once (one round, no warm-up) and exits non-zero
 #           when any run fails; a check that the benchmark still works.
 # --profile runs the launcher under valgrind's callgrind for the cases of
-#           table 2 and prints where its instructions go.
+#           table 2 and prints where its instructions go; it needs a launcher
+#           with symbols (a RelWithDebInfo build: the same code as Release,
+#           not stripped).
 #
 # Environment: BENCH_VM_ROUNDS (default 100) and BENCH_NATIVE_ROUNDS (default
 # 400) set the rounds of the two tables, BENCH_MEMORY_RUNS (default 5) the
@@ -65,6 +67,10 @@ work=$build_dir/bench/work
 for needed in "$launcher" "$testvm" "$real_vm"; do
   [[ -e $needed ]] || { echo "run.sh: $needed is missing" >&2; exit 2; }
 done
+if [[ $mode == profile ]] && ! nm "$launcher" 2>/dev/null | grep -q ' T main$'; then
+  echo "run.sh: --profile needs a launcher with symbols; $launcher is stripped (use a RelWithDebInfo build)" >&2
+  exit 2
+fi
 
 vm_rounds=${BENCH_VM_ROUNDS:-100}
 native_rounds=${BENCH_NATIVE_ROUNDS:-400}

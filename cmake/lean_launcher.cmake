@@ -10,7 +10,8 @@
 #
 # Release and MinSizeRel outputs (what dist packs and the sample runs) are
 # optimised for size and stripped; every build links with unused sections
-# removed. Debug and RelWithDebInfo builds keep their symbols.
+# removed. Debug and RelWithDebInfo builds keep their symbols; RelWithDebInfo
+# is the release code with them (-Os too), for profiling.
 #
 # The sanitizer build keeps RTTI, which UndefinedBehaviorSanitizer's vptr
 # check needs, so it finds what it found before.
@@ -24,7 +25,7 @@
 add_library(jlaunch_lean_code INTERFACE)
 target_compile_options(jlaunch_lean_code INTERFACE
   -fno-exceptions -fno-threadsafe-statics -ffunction-sections -fdata-sections
-  $<$<CONFIG:Release,MinSizeRel>:-Os>)
+  $<$<CONFIG:Release,MinSizeRel,RelWithDebInfo>:-Os>)
 if(NOT JLAUNCH_SANITIZE)
   target_compile_options(jlaunch_lean_code INTERFACE -fno-rtti)
 endif()
