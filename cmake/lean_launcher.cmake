@@ -33,6 +33,12 @@ if(WIN32)
   target_compile_definitions(jlaunch_lean_code INTERFACE __USE_MINGW_ANSI_STDIO=0)
   target_compile_options(jlaunch_lean_code INTERFACE -include stdio.h)
 endif()
+if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+  # 32-bit Windows unwinds by the frame-based SEH chain; the DWARF unwind
+  # tables serve only C++ exceptions, which the launcher has none of.
+  # (64-bit Windows keeps its .pdata/.xdata: the system unwinds through them.)
+  target_compile_options(jlaunch_lean_code INTERFACE -fno-asynchronous-unwind-tables)
+endif()
 
 # jlaunch_lean_link(<executable>): links a launcher executable as described above.
 function(jlaunch_lean_link target)
