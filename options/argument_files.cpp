@@ -50,6 +50,7 @@ struct Expansion {
     bool ended;          // the options are over: the rest is taken as it stands
     bool expanding;      // no --disable-@files yet
     const ArgumentList* pending;  // JDK_JAVA_OPTIONS' arguments, until they are placed
+    bool pendingDisables;         // JDK_JAVA_OPTIONS held --disable-@files
     const char* refused;          // for JDK_JAVA_OPTIONS: the first argument it may not hold
 };
 
@@ -57,34 +58,15 @@ bool IsArgumentFile(const char* argument) {
     return argument[0] == '@' && argument[1] != '@' && argument[1] != '\0';
 }
 
-void PlacePending(Expansion* expansion) {
-    const ArgumentList* pending = expansion->pending;
-    expansion->pending = nullptr;
-    for (int i = 0; i < pending->count; i++) {
-        // Already expanded and unescaped: only their roles are followed.
-        const char* argument = pending->items[i];
-        if (expansion->ended) {
-            AppendArgument(&expansion->out, argument);
-            continue;
-        }
-        if (expansion->expectValue) {
-            expansion->expectValue = false;
-        } else if (RoleOfArgument(argument) == ArgumentRole::TakesValue) {
-            expansion->expectValue = true;
-        } else if (RoleOfArgument(argument) == ArgumentRole::EndsParsing) {
-            expansion->ended = true;
-        }
-        AppendArgument(&expansion->out, argument);
-    }
-}
+void PlacePending(Expansion* expansion);
 
-// Takes one argument (from the vector or from a file) into the output.
-void TakeArgument(Expansion* expansion, const char* argument) {
+// Appends one argument, its "@@" already read, and follows what it does to
+// the options: an option's value, the end of the options, or neither.
+void FollowArgument(Expansion* expansion, const char* argument) {
     if (expansion->ended) {
         AppendArgument(&expansion->out, argument);
         return;
     }
-    if (expansion->expanding && argument[0] == '@' && argument[1] == '@') argument++;
     if (expansion->expectValue) {
         expansion->expectValue = false;
         expansion->ended = expansion->valueEnds;
@@ -97,13 +79,11 @@ void TakeArgument(Expansion* expansion, const char* argument) {
         expansion->refused = argument;
     }
     if ((endsHere || role == ArgumentRole::EndsParsing) && expansion->pending != nullptr) {
+        // JDK_JAVA_OPTIONS' arguments come first; they may end the options
+        // themselves or leave an option waiting for this argument as its value.
         PlacePending(expansion);
-        if (expansion->ended || expansion->expectValue) {
-            // JDK_JAVA_OPTIONS ended the options itself, or left an option
-            // waiting for its value: this argument is read in that light.
-            TakeArgument(expansion, argument);
-            return;
-        }
+        FollowArgument(expansion, argument);
+        return;
     }
     switch (role) {
         case ArgumentRole::TakesValue:
@@ -125,6 +105,20 @@ void TakeArgument(Expansion* expansion, const char* argument) {
             break;
     }
     AppendArgument(&expansion->out, argument);
+}
+
+// JDK_JAVA_OPTIONS' arguments, expanded already, go in here.
+void PlacePending(Expansion* expansion) {
+    const ArgumentList* pending = expansion->pending;
+    expansion->pending = nullptr;
+    for (int i = 0; i < pending->count; i++) FollowArgument(expansion, pending->items[i]);
+    if (expansion->pendingDisables) expansion->expanding = false;
+}
+
+// Takes one argument (from the vector or from a file) into the output.
+void TakeArgument(Expansion* expansion, const char* argument) {
+    if (!expansion->ended && expansion->expanding && argument[0] == '@' && argument[1] == '@') argument++;
+    FollowArgument(expansion, argument);
 }
 
 // Takes one argument of the vector: an argument file's arguments, or itself.
@@ -149,11 +143,12 @@ bool ExpandArgument(Expansion* expansion, const char* argument) {
 }
 
 Expansion NewExpansion() {
-    return Expansion{EmptyArgumentList(), false, false, false, true, nullptr, nullptr};
+    return Expansion{EmptyArgumentList(), false, false, false, true, nullptr, false, nullptr};
 }
 
-// The arguments of JDK_JAVA_OPTIONS, split and expanded; false after the error message.
-bool ReadEnvironmentOptions(const char* value, ArgumentList* arguments) {
+// The arguments of JDK_JAVA_OPTIONS, split and expanded, and whether they
+// disable the argument files; false after the error message.
+bool ReadEnvironmentOptions(const char* value, ArgumentList* arguments, bool* disables) {
     if (processTraceEnabled) std::printf("Picked up %s: %s\n", kEnvironmentName, value);
     ArgumentList split = EmptyArgumentList();
     if (!SplitArgumentText(value, std::strlen(value), &split)) {
@@ -172,6 +167,7 @@ bool ReadEnvironmentOptions(const char* value, ArgumentList* arguments) {
         return false;
     }
     *arguments = expansion.out;
+    *disables = !expansion.expanding;
     return true;
 }
 
@@ -180,9 +176,14 @@ bool ReadEnvironmentOptions(const char* value, ArgumentList* arguments) {
 bool ExpandArgumentFiles(int* argumentCount, ArgumentVector* argumentVector, int commandLineCount,
                          const char* environmentOptions) {
     ArgumentList environment = EmptyArgumentList();
-    if (environmentOptions != nullptr && !ReadEnvironmentOptions(environmentOptions, &environment)) return false;
+    bool environmentDisables = false;
+    if (environmentOptions != nullptr &&
+        !ReadEnvironmentOptions(environmentOptions, &environment, &environmentDisables)) {
+        return false;
+    }
     Expansion expansion = NewExpansion();
-    expansion.pending = environment.count > 0 ? &environment : nullptr;
+    expansion.pending = environment.count > 0 || environmentDisables ? &environment : nullptr;
+    expansion.pendingDisables = environmentDisables;
     ArgumentVector vector = *argumentVector;
     int commandLineStart = *argumentCount - commandLineCount;
     AppendArgument(&expansion.out, vector[0]);

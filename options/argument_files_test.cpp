@@ -206,6 +206,21 @@ TEST_F(ArgumentFilesTest, EnvironmentOptionsEndingInAnOptionTakeTheNextArgument)
     EXPECT_EQ(result, (Strings{"prog", "-cp", "lib", "Main"}));
 }
 
+TEST_F(ArgumentFilesTest, EnvironmentOptionsMayDisableTheArgumentFiles) {
+    std::string file = ArgumentFile("a.args", "-Dx");
+    ASSERT_TRUE(Expand({}, {file, "Main"}, "-Denv --disable-@files"));
+    EXPECT_EQ(result, (Strings{"prog", "-Denv", file, "Main"}));
+    // The rows before the variable's place are expanded still.
+    ASSERT_TRUE(Expand({file}, {file, "Main"}, "--disable-@files"));
+    EXPECT_EQ(result, (Strings{"prog", "-Dx", file, "Main"}));
+}
+
+TEST_F(ArgumentFilesTest, ATripleAtLosesOneAtOnly) {
+    // The rows end the options, so the variable's arguments go in before the class.
+    ASSERT_TRUE(Expand({"-cp", "@@@x", "@@@Main"}, {}, "-Denv"));
+    EXPECT_EQ(result, (Strings{"prog", "-cp", "@@x", "-Denv", "@@Main"}));
+}
+
 TEST_F(ArgumentFilesTest, EnvironmentOptionsMayNotEndTheOptions) {
     struct Refused {
         std::string value;

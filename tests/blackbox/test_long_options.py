@@ -297,3 +297,16 @@ def test_version_dry_run_and_preview_on_a_real_vm(sandbox, vm):
     assert preview.stdout.startswith(VERSION_START[vm])
     assert preview.stdout.endswith("\nHello argc=1\narg[0]=p\n")
     assert (preview.stderr, preview.status) == ("", 0)
+
+
+@pytest.mark.realvm
+@pytest.mark.parametrize("vm", REAL)
+def test_every_module_option_is_accepted_by_a_real_vm(sandbox, vm):
+    exe = real_tree(sandbox, vm)
+    mods = str(sandbox.fixtures / "mods")
+    result = sandbox.run(exe, "--module-path", mods, "--upgrade-module-path=" + mods, "--add-modules", "extra",
+                         "--limit-modules", "java.base,app,extra", "--add-exports", "java.base/jdk.internal.misc=app",
+                         "--add-exports=java.base/jdk.internal.ref=app", "--add-opens", "java.base/java.lang=app",
+                         "--add-reads", "app=extra", "--patch-module", "extra=" + mods,
+                         "--enable-native-access=app", "-m", "app", "v")
+    assert result.out_err_status == (app_output("app.Main", True, ["v"]), "", 0)
