@@ -134,15 +134,107 @@ void MakeRoomForOneMore(Item** items, size_t count, size_t* capacity) {
     *capacity = grown;
 }
 
+/// Frees the value's blocks; the value is then a gap (no name) until the
+/// key's values close up.
 void ReleaseValue(RegistryValueRecord* value) {
     std::free(value->name.bytes);
     std::free(value->data.bytes);
+    value->name = RegistryBytes{nullptr, 0};
+    value->data = RegistryBytes{nullptr, 0};
 }
 
+bool IsGap(const RegistryValueRecord& value) { return value.name.bytes == nullptr; }
+
+void ReleaseIndex(RegistryIndex* index) {
+    std::free(index->buckets);
+    std::free(index->next);
+    *index = RegistryIndex{nullptr, 0, nullptr, 0};
+}
+
+/// Frees the key's values and its name.
 void ReleaseKey(RegistryKeyRecord* key) {
     for (size_t i = 0; i < key->valueCount; i++) ReleaseValue(&key->values[i]);
     std::free(key->values);
-    std::free(key->path.bytes);
+    key->values = nullptr;
+    key->valueCount = 0;
+    key->valueCapacity = 0;
+    ReleaseIndex(&key->valueIndex);
+    std::free(key->name.bytes);
+    key->name = RegistryBytes{nullptr, 0};
+}
+
+// ---- Hash indexes ----------------------------------------------------------
+
+/// FNV-1a over the name's bytes, letters in lower case, from `seed`.
+size_t HashName(size_t seed, TextSpan name) {
+    uint64_t hash = 14695981039346656037ull ^ static_cast<uint64_t>(seed);
+    for (size_t i = 0; i < name.length; i++) {
+        hash ^= static_cast<unsigned char>(LowerAscii(name.text[i]));
+        hash *= 1099511628211ull;
+    }
+    return static_cast<size_t>(hash ^ (hash >> 32));
+}
+
+void FillWithEnds(size_t* entries, size_t count) {
+    for (size_t i = 0; i < count; i++) entries[i] = kNoRegistryItem;
+}
+
+/// Puts `item` at the head of its chain.
+void IndexInsert(RegistryIndex* index, size_t item, size_t hash) {
+    if (item >= index->nextCapacity) {
+        size_t grown = index->nextCapacity == 0 ? 8 : index->nextCapacity;
+        while (grown <= item) grown *= 2;
+        size_t* next = static_cast<size_t*>(AllocOrDie(grown * sizeof(size_t)));
+        if (index->nextCapacity > 0) std::memcpy(next, index->next, index->nextCapacity * sizeof(size_t));
+        std::free(index->next);
+        index->next = next;
+        index->nextCapacity = grown;
+    }
+    size_t* head = &index->buckets[hash & (index->bucketCount - 1)];
+    index->next[item] = *head;
+    *head = item;
+}
+
+/// Takes `item` out of its chain.
+void IndexRemove(RegistryIndex* index, size_t item, size_t hash) {
+    size_t* link = &index->buckets[hash & (index->bucketCount - 1)];
+    while (*link != kNoRegistryItem && *link != item) link = &index->next[*link];
+    if (*link == item) *link = index->next[item];
+}
+
+/// The first item of the chain of `hash` for which `matches(item)` holds, or kNoRegistryItem.
+template <typename Matches>
+size_t IndexFind(const RegistryIndex& index, size_t hash, Matches matches) {
+    if (index.bucketCount == 0) return kNoRegistryItem;
+    for (size_t item = index.buckets[hash & (index.bucketCount - 1)]; item != kNoRegistryItem;
+         item = index.next[item]) {
+        if (matches(item)) return item;
+    }
+    return kNoRegistryItem;
+}
+
+/// Empties the index and gives it room for `itemCount` items.
+void IndexReset(RegistryIndex* index, size_t itemCount) {
+    size_t count = 8;
+    while (count <= itemCount) count *= 2;
+    std::free(index->buckets);
+    index->buckets = static_cast<size_t*>(AllocOrDie(count * sizeof(size_t)));
+    index->bucketCount = count;
+    FillWithEnds(index->buckets, count);
+}
+
+/// Makes the index ready for item number `itemCount`: with more items than
+/// chains it doubles the chains and puts every item back, which keeps the
+/// chains short. `hashOf(item, &hash)` is false for an item that is no
+/// longer there.
+template <typename HashOf>
+void IndexMakeRoom(RegistryIndex* index, size_t itemCount, HashOf hashOf) {
+    if (itemCount < index->bucketCount) return;
+    IndexReset(index, itemCount * 2);
+    size_t hash = 0;
+    for (size_t item = 0; item < itemCount; item++) {
+        if (hashOf(item, &hash)) IndexInsert(index, item, hash);
+    }
 }
 
 /// A text that grows piece by piece: the hex list of a value, gathered over its lines.
@@ -161,13 +253,6 @@ void AppendSpan(GrowingText* growing, TextSpan piece) {
 
 // ---- Keys ----------------------------------------------------------------
 
-/// True when `path` is `ancestor` itself or lies below it.
-bool IsSameOrBelow(TextSpan path, TextSpan ancestor) {
-    if (path.length < ancestor.length) return false;
-    if (!NamesEqual(TextSpan{path.text, ancestor.length}, ancestor)) return false;
-    return path.length == ancestor.length || path.text[ancestor.length] == '\\';
-}
-
 /// A key path of a section: trailing backslashes dropped; false for an empty
 /// path or one with an empty component.
 bool NormalizeKeyPath(TextSpan path, TextSpan* normalized) {
@@ -177,41 +262,92 @@ bool NormalizeKeyPath(TextSpan path, TextSpan* normalized) {
     return true;
 }
 
-int FindKeyIndex(const RegistryDocument& document, TextSpan path) {
-    for (size_t i = 0; i < document.keyCount; i++) {
-        if (NamesEqual(SpanOfBytes(document.keys[i].path), path)) return static_cast<int>(i);
-    }
-    return -1;
+/// A key's place in the key index: the key above it and its name.
+size_t HashOfKey(size_t parent, TextSpan name) { return HashName(parent, name); }
+
+/// The key named `name` right below `parent` (kNoRegistryItem: a root key), or kNoRegistryItem.
+size_t FindSubkey(const RegistryDocument& document, size_t parent, TextSpan name) {
+    return IndexFind(document.keyIndex, HashOfKey(parent, name), [&](size_t key) {
+        return document.keys[key].parent == parent && NamesEqual(SpanOfBytes(document.keys[key].name), name);
+    });
 }
 
-void AppendKey(RegistryDocument* document, TextSpan path) {
+/// Appends a key of that name below `parent`; returns its index.
+size_t AppendKey(RegistryDocument* document, size_t parent, TextSpan name) {
+    IndexMakeRoom(&document->keyIndex, document->keyCount, [document](size_t key, size_t* hash) {
+        const RegistryKeyRecord& record = document->keys[key];
+        if (record.deleted) return false;
+        *hash = HashOfKey(record.parent, SpanOfBytes(record.name));
+        return true;
+    });
     MakeRoomForOneMore(&document->keys, document->keyCount, &document->keyCapacity);
-    document->keys[document->keyCount++] = RegistryKeyRecord{CopyOf(path), nullptr, 0, 0};
+    size_t index = document->keyCount++;
+    RegistryKeyRecord* key = &document->keys[index];
+    *key = RegistryKeyRecord{CopyOf(name), parent, nullptr, 0, 0, RegistryIndex{nullptr, 0, nullptr, 0},
+                             kNoRegistryItem, kNoRegistryItem, false};
+    if (parent != kNoRegistryItem) {
+        key->nextSibling = document->keys[parent].firstSubkey;
+        document->keys[parent].firstSubkey = index;
+    }
+    IndexInsert(&document->keyIndex, index, HashOfKey(parent, name));
+    return index;
+}
+
+/// Where the component of a key path that starts at `start` ends: at the
+/// next "\" or at the end of the path.
+size_t ComponentEnd(TextSpan path, size_t start) { return FindInSpan(path, start, "\\"); }
+
+/// The key of a full path, walked from its root key one name at a time; with
+/// `create`, every missing key on the way is made. kNoRegistryItem when
+/// absent (or the path has an empty name).
+size_t WalkKeyPath(RegistryDocument* document, TextSpan path, bool create) {
+    size_t key = kNoRegistryItem;
+    size_t start = 0;
+    while (true) {
+        size_t end = ComponentEnd(path, start);
+        TextSpan name{path.text + start, end - start};
+        if (name.length == 0) return kNoRegistryItem;
+        size_t found = FindSubkey(*document, key, name);
+        if (found == kNoRegistryItem) {
+            if (!create) return kNoRegistryItem;
+            found = AppendKey(document, key, name);
+        }
+        key = found;
+        if (end == path.length) return key;
+        start = end + 1;
+    }
 }
 
 /// Creates the key and every key above it that is missing; returns its index.
 int CreateKey(RegistryDocument* document, TextSpan path) {
-    for (size_t cut = FindInSpan(path, 0, "\\"); cut != path.length; cut = FindInSpan(path, cut + 1, "\\")) {
-        TextSpan above{path.text, cut};
-        if (FindKeyIndex(*document, above) < 0) AppendKey(document, above);
-    }
-    int index = FindKeyIndex(*document, path);
-    if (index >= 0) return index;
-    AppendKey(document, path);
-    return static_cast<int>(document->keyCount - 1);
+    return static_cast<int>(WalkKeyPath(document, path, true));
 }
 
-/// Deletes the key and everything below it; the other keys keep their order.
+/// Deletes the key and every key below it. A deleted key leaves a gap that
+/// the end of the reading closes; every key is deleted at most once, so all
+/// deletions together cost as much as the keys they delete.
 void DeleteKey(RegistryDocument* document, TextSpan path) {
-    size_t kept = 0;
-    for (size_t i = 0; i < document->keyCount; i++) {
-        if (IsSameOrBelow(SpanOfBytes(document->keys[i].path), path)) {
-            ReleaseKey(&document->keys[i]);
-        } else {
-            document->keys[kept++] = document->keys[i];
+    size_t top = WalkKeyPath(document, path, false);
+    if (top == kNoRegistryItem) return;
+    size_t* pending = nullptr;
+    size_t pendingCount = 0;
+    size_t pendingCapacity = 0;
+    MakeRoomForOneMore(&pending, pendingCount, &pendingCapacity);
+    pending[pendingCount++] = top;
+    while (pendingCount > 0) {
+        size_t index = pending[--pendingCount];
+        RegistryKeyRecord* key = &document->keys[index];
+        if (key->deleted) continue;
+        IndexRemove(&document->keyIndex, index, HashOfKey(key->parent, SpanOfBytes(key->name)));
+        for (size_t below = key->firstSubkey; below != kNoRegistryItem; below = document->keys[below].nextSibling) {
+            MakeRoomForOneMore(&pending, pendingCount, &pendingCapacity);
+            pending[pendingCount++] = below;
         }
+        key = &document->keys[index];
+        ReleaseKey(key);
+        key->deleted = true;
     }
-    document->keyCount = kept;
+    std::free(pending);
 }
 
 /// A section line "[path]" or "[-path]": the key that values go to from
@@ -390,32 +526,78 @@ bool ParseData(TextSpan data, LineCursor* cursor, RegistryValueRecord* value, bo
     return parsed;
 }
 
+/// The value of that name in the key, or kNoRegistryItem.
+size_t FindValueIndex(const RegistryKeyRecord& key, TextSpan name) {
+    return IndexFind(key.valueIndex, HashName(0, name),
+                     [&](size_t value) { return NamesEqual(SpanOfBytes(key.values[value].name), name); });
+}
+
 /// Stores a value in the key, replacing one of the same name but keeping
 /// that name's spelling; the key takes the value's blocks.
 void StoreValue(RegistryKeyRecord* key, RegistryValueRecord value) {
-    for (size_t i = 0; i < key->valueCount; i++) {
-        RegistryValueRecord* old = &key->values[i];
-        if (NamesEqual(SpanOfBytes(old->name), SpanOfBytes(value.name))) {
-            std::free(old->data.bytes);
-            std::free(value.name.bytes);
-            old->type = value.type;
-            old->data = value.data;
-            return;
-        }
+    size_t found = FindValueIndex(*key, SpanOfBytes(value.name));
+    if (found != kNoRegistryItem) {
+        RegistryValueRecord* old = &key->values[found];
+        std::free(old->data.bytes);
+        std::free(value.name.bytes);
+        old->type = value.type;
+        old->data = value.data;
+        return;
     }
+    IndexMakeRoom(&key->valueIndex, key->valueCount, [key](size_t item, size_t* hash) {
+        if (IsGap(key->values[item])) return false;
+        *hash = HashName(0, SpanOfBytes(key->values[item].name));
+        return true;
+    });
     MakeRoomForOneMore(&key->values, key->valueCount, &key->valueCapacity);
-    key->values[key->valueCount++] = value;
+    key->values[key->valueCount] = value;
+    IndexInsert(&key->valueIndex, key->valueCount, HashName(0, SpanOfBytes(value.name)));
+    key->valueCount++;
 }
 
-/// Deletes the value of that name; the other values keep their order.
+/// Deletes the value of that name; it leaves a gap that the end of the
+/// reading closes, so the other values keep their order.
 void DeleteValue(RegistryKeyRecord* key, TextSpan name) {
+    size_t found = FindValueIndex(*key, name);
+    if (found == kNoRegistryItem) return;
+    IndexRemove(&key->valueIndex, found, HashName(0, name));
+    ReleaseValue(&key->values[found]);
+}
+
+/// Closes the gaps that deleted values left, and indexes the values anew.
+void CloseValueGaps(RegistryKeyRecord* key) {
+    size_t kept = 0;
     for (size_t i = 0; i < key->valueCount; i++) {
-        if (NamesEqual(SpanOfBytes(key->values[i].name), name)) {
-            ReleaseValue(&key->values[i]);
-            std::memmove(&key->values[i], &key->values[i + 1], (key->valueCount - i - 1) * sizeof(RegistryValueRecord));
-            key->valueCount--;
-            return;
-        }
+        if (!IsGap(key->values[i])) key->values[kept++] = key->values[i];
+    }
+    if (kept == key->valueCount) return;
+    key->valueCount = kept;
+    IndexReset(&key->valueIndex, kept);
+    for (size_t i = 0; i < kept; i++) IndexInsert(&key->valueIndex, i, HashName(0, SpanOfBytes(key->values[i].name)));
+}
+
+/// Closes the gaps that deleted keys left, keeping the order of the others,
+/// and indexes the keys anew; the links for deleting are no longer needed.
+void CloseKeyGaps(RegistryDocument* document) {
+    size_t* moved = static_cast<size_t*>(AllocOrDie((document->keyCount + 1) * sizeof(size_t)));
+    size_t kept = 0;
+    for (size_t i = 0; i < document->keyCount; i++) {
+        RegistryKeyRecord key = document->keys[i];
+        moved[i] = key.deleted ? kNoRegistryItem : kept;
+        if (key.deleted) continue;
+        // The key above comes first, and is kept whenever this one is.
+        key.parent = key.parent == kNoRegistryItem ? kNoRegistryItem : moved[key.parent];
+        key.firstSubkey = kNoRegistryItem;
+        key.nextSibling = kNoRegistryItem;
+        document->keys[kept++] = key;
+        CloseValueGaps(&document->keys[kept - 1]);
+    }
+    std::free(moved);
+    document->keyCount = kept;
+    IndexReset(&document->keyIndex, kept);
+    for (size_t i = 0; i < kept; i++) {
+        const RegistryKeyRecord& key = document->keys[i];
+        IndexInsert(&document->keyIndex, i, HashOfKey(key.parent, SpanOfBytes(key.name)));
     }
 }
 
@@ -466,7 +648,8 @@ bool RegistryNamesEqual(const char* left, size_t leftLength, const char* right, 
 void ReleaseRegistryDocument(RegistryDocument* document) {
     for (size_t i = 0; i < document->keyCount; i++) ReleaseKey(&document->keys[i]);
     std::free(document->keys);
-    *document = RegistryDocument{nullptr, 0, 0};
+    ReleaseIndex(&document->keyIndex);
+    *document = RegistryDocument{nullptr, 0, 0, RegistryIndex{nullptr, 0, nullptr, 0}};
 }
 
 bool ParseRegedit4(const char* text, size_t length, RegistryDocument* document) {
@@ -485,22 +668,37 @@ bool ParseRegedit4(const char* text, size_t length, RegistryDocument* document) 
         }
         // Any other line is not a registry line and is passed over.
     }
+    CloseKeyGaps(document);
     return true;
 }
 
 const RegistryKeyRecord* FindRegistryKey(const RegistryDocument& document, const char* path, size_t length) {
-    int index = FindKeyIndex(document, TextSpan{path, length});
-    return index < 0 ? nullptr : &document.keys[index];
+    // Walking without making keys leaves the document as it is.
+    size_t index = WalkKeyPath(const_cast<RegistryDocument*>(&document), TextSpan{path, length}, false);
+    return index == kNoRegistryItem ? nullptr : &document.keys[index];
 }
 
 const RegistryKeyRecord* FindRegistryKey(const RegistryDocument& document, const char* path) {
     return FindRegistryKey(document, path, std::strlen(path));
 }
 
-const RegistryValueRecord* FindRegistryValue(const RegistryKeyRecord& key, const char* name) {
-    TextSpan wanted = SpanOf(name ? name : "");
-    for (size_t i = 0; i < key.valueCount; i++) {
-        if (NamesEqual(SpanOfBytes(key.values[i].name), wanted)) return &key.values[i];
+RegistryBytes ComposeRegistryKeyPath(const RegistryDocument& document, size_t index) {
+    size_t length = 0;
+    for (size_t key = index; key != kNoRegistryItem; key = document.keys[key].parent) {
+        length += document.keys[key].name.length + (key == index ? 0 : 1);
     }
-    return nullptr;
+    RegistryBytes path = NewBytes(length);
+    size_t end = length;
+    for (size_t key = index; key != kNoRegistryItem; key = document.keys[key].parent) {
+        if (key != index) path.bytes[--end] = '\\';
+        const RegistryBytes& name = document.keys[key].name;
+        end -= name.length;
+        if (name.length > 0) std::memcpy(path.bytes + end, name.bytes, name.length);
+    }
+    return path;
+}
+
+const RegistryValueRecord* FindRegistryValue(const RegistryKeyRecord& key, const char* name) {
+    size_t found = FindValueIndex(key, SpanOf(name ? name : ""));
+    return found == kNoRegistryItem ? nullptr : &key.values[found];
 }

@@ -307,11 +307,91 @@ TEST(Regedit4Reader, StoredTextsEndInAnUncountedZero) {
     Parsed document(FileWithBody("\"Home\"=\"C:\\\\jre\"\n\"Bin\"=hex:41,42\n"));
     const RegistryKeyRecord* key = FindRegistryKey(document, kKey);
     ASSERT_NE(key, nullptr);
-    EXPECT_STREQ(key->path.bytes, kKey);
+    EXPECT_STREQ(key->name.bytes, "Test");
     for (const RegistryValueRecord* value : {FindRegistryValue(*key, "Home"), FindRegistryValue(*key, "Bin")}) {
         ASSERT_NE(value, nullptr);
         EXPECT_EQ(value->name.bytes[value->name.length], '\0');
         EXPECT_EQ(value->data.bytes[value->data.length], '\0');
+    }
+}
+
+/// The full path of a key, as the document composes it.
+std::string PathOf(const RegistryDocument& document, const RegistryKeyRecord* key) {
+    RegistryBytes path = ComposeRegistryKeyPath(document, static_cast<size_t>(key - document.keys));
+    std::string text(path.bytes, path.length);
+    std::free(path.bytes);
+    return text;
+}
+
+TEST(Regedit4Reader, KeysHoldTheirOwnNameAndTheKeyAboveThem) {
+    Parsed parsed("REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\JavaSoft]\n[hkey_local_machine\\SOFTWARE\\Other]\n"
+                  "[HKEY_CURRENT_USER\\X]\n");
+    const RegistryDocument& document = parsed;
+    ASSERT_EQ(document.keyCount, 6u);
+    const char* names[] = {"HKEY_LOCAL_MACHINE", "Software", "JavaSoft", "Other", "HKEY_CURRENT_USER", "X"};
+    const size_t parents[] = {kNoRegistryItem, 0, 1, 1, kNoRegistryItem, 4};
+    for (size_t i = 0; i < 6; i++) {
+        EXPECT_EQ(TextOf(document.keys[i].name), names[i]);
+        EXPECT_EQ(document.keys[i].parent, parents[i]) << names[i];
+    }
+    // The spelling of a path is that of the section that made each key.
+    EXPECT_EQ(PathOf(document, FindRegistryKey(document, "hkey_local_machine\\software\\other")),
+              "HKEY_LOCAL_MACHINE\\Software\\Other");
+    EXPECT_EQ(FindRegistryKey(document, "HKEY_LOCAL_MACHINE\\\\Software"), nullptr);
+    EXPECT_EQ(FindRegistryKey(document, "HKEY_LOCAL_MACHINE\\Software\\"), nullptr);
+    EXPECT_EQ(FindRegistryKey(document, ""), nullptr);
+}
+
+// Many keys and values, many of them deleted and made again: the indexes
+// grow and close up, and every key and value stays where a lookup finds it.
+TEST(Regedit4Reader, ManyKeysAndValuesWithDeletionsAllStayFound) {
+    std::string text = "REGEDIT4\n";
+    constexpr int kCount = 3000;
+    for (int i = 0; i < kCount; i++) {
+        text += "[HKEY_LOCAL_MACHINE\\Keys\\K" + std::to_string(i) + "\\Below]\n\"V\"=\"" + std::to_string(i) + "\"\n";
+    }
+    for (int i = 0; i < kCount; i += 3) text += "[-hkey_local_machine\\keys\\k" + std::to_string(i) + "]\n";
+    text += "[HKEY_LOCAL_MACHINE\\Values]\n";
+    for (int i = 0; i < kCount; i++) text += "\"N" + std::to_string(i) + "\"=dword:" + std::to_string(i % 10) + "\n";
+    for (int i = 0; i < kCount; i += 2) text += "\"n" + std::to_string(i) + "\"=-\n";
+    text += "[-HKEY_LOCAL_MACHINE\\Keys\\K3]\n[HKEY_LOCAL_MACHINE\\Keys\\K3]\n\"Again\"=\"yes\"\n";
+    Parsed parsed(text);
+    const RegistryDocument& document = parsed;
+
+    for (int i = 0; i < kCount; i++) {
+        std::string key = "HKEY_LOCAL_MACHINE\\Keys\\K" + std::to_string(i);
+        const RegistryKeyRecord* below = FindRegistryKey(document, (key + "\\Below").c_str());
+        bool kept = i % 3 != 0;
+        ASSERT_EQ(below != nullptr, kept) << key;
+        if (kept) {
+            const RegistryValueRecord* value = FindRegistryValue(*below, "v");
+            ASSERT_NE(value, nullptr) << key;
+            EXPECT_EQ(TextOf(value->data), std::to_string(i) + std::string(1, '\0')) << key;
+            EXPECT_EQ(PathOf(document, below), key + "\\Below");
+        }
+    }
+    const RegistryKeyRecord* again = FindRegistryKey(document, "HKEY_LOCAL_MACHINE\\Keys\\K3");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->valueCount, 1u);
+    EXPECT_EQ(FindRegistryKey(document, "HKEY_LOCAL_MACHINE\\Keys\\K3\\Below"), nullptr);
+    // Every key comes after the key above it.
+    for (size_t i = 0; i < document.keyCount; i++) {
+        if (document.keys[i].parent != kNoRegistryItem) {
+            EXPECT_LT(document.keys[i].parent, i);
+        }
+    }
+
+    const RegistryKeyRecord* values = FindRegistryKey(document, "HKEY_LOCAL_MACHINE\\Values");
+    ASSERT_NE(values, nullptr);
+    ASSERT_EQ(values->valueCount, static_cast<size_t>(kCount / 2));
+    for (int i = 0; i < kCount; i++) {
+        std::string name = "N" + std::to_string(i);
+        const RegistryValueRecord* value = FindRegistryValue(*values, name.c_str());
+        ASSERT_EQ(value != nullptr, i % 2 == 1) << name;
+        // The values left keep their order.
+        if (value != nullptr) {
+            EXPECT_EQ(value - values->values, i / 2) << name;
+        }
     }
 }
 

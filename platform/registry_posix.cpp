@@ -98,7 +98,7 @@ SharedRegistryDocument* LoadRegistryFile() {
     char* content = name != nullptr ? ReadWholeFile(name, &length) : nullptr;
     if (content == nullptr) return nullptr;
     SharedRegistryDocument* shared = static_cast<SharedRegistryDocument*>(AllocOrDie(sizeof(SharedRegistryDocument)));
-    *shared = SharedRegistryDocument{RegistryDocument{nullptr, 0, 0}, 0};
+    *shared = SharedRegistryDocument{RegistryDocument{}, 0};
     bool parsed = ParseRegedit4(content, length, &shared->document);
     std::free(content);
     if (!parsed) {

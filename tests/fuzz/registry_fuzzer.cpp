@@ -4,8 +4,9 @@
 // every value of the first keys, and by QueryRegisteredJre.
 //
 // Properties checked for every input, besides the sanitizers' own:
-//   - every key has a well-formed path, its parent key exists, and no two
-//     keys or two values of one key have names equal but for letter case;
+//   - every key has a name that is not empty and holds no "\", comes after
+//     the key above it, and (for the first keys) is found by its full path;
+//     no two values of one key have names equal but for letter case;
 //   - ReadRegistryString accepts a value exactly when it is a REG_SZ whose
 //     size is below the buffer's capacity, and then holds the value's bytes
 //     up to its first zero, terminated, whether or not the value carried
@@ -27,25 +28,40 @@ namespace {
 
 constexpr const char* kRootPrefix = "HKEY_LOCAL_MACHINE\\";
 // Keys and values read through the seam for each input; the parse covers all.
+// Each key opened through the seam reads the whole file again, so a large
+// input has fewer of them: as many as 64 KiB of reading allows, at least one.
 constexpr size_t kKeysRead = 16;
 constexpr size_t kValuesRead = 16;
+constexpr size_t kSeamReadBudget = 65536;
+// The full paths composed and looked up for each input: keys in order until
+// their paths' lengths add up to this much (a deep key's path is long).
+constexpr size_t kPathCheckBudget = 65536;
 
 std::string registryFile;
 
 std::string TextOf(const RegistryBytes& bytes) { return std::string(bytes.bytes, bytes.length); }
 
+// The full path of the key at `index`, composed by the document. The block
+// is the launcher's: it goes with the others after the input.
+std::string PathOf(const RegistryDocument& document, size_t index) {
+    return TextOf(ComposeRegistryKeyPath(document, index));
+}
+
 void CheckDocument(const RegistryDocument& document) {
+    size_t pathsChecked = 0;
     for (size_t i = 0; i < document.keyCount; i++) {
         const RegistryKeyRecord& key = document.keys[i];
-        const std::string path = TextOf(key.path);
-        FuzzCheck(!path.empty() && path.front() != '\\' && path.back() != '\\', "a key path has no empty end");
-        FuzzCheck(path.find("\\\\") == std::string::npos, "a key path has no empty part");
-        FuzzCheck(key.path.bytes[key.path.length] == '\0', "a key path ends in a zero");
-        size_t cut = path.rfind('\\');
-        if (cut != std::string::npos) {
-            FuzzCheck(FindRegistryKey(document, path.data(), cut) != nullptr, "a key's parent exists");
+        const std::string name = TextOf(key.name);
+        FuzzCheck(!name.empty() && name.find('\\') == std::string::npos, "a key name is not empty and holds no \\");
+        FuzzCheck(key.name.bytes[key.name.length] == '\0', "a key name ends in a zero");
+        FuzzCheck(key.parent == kNoRegistryItem || key.parent < i, "a key comes after the key above it");
+        // Composing and finding a path costs its length: only the first keys.
+        if (pathsChecked < kPathCheckBudget) {
+            const std::string path = PathOf(document, i);
+            pathsChecked += path.size();
+            FuzzCheck(FindRegistryKey(document, path.data(), path.size()) == &key,
+                      "a key is found by its path, and only once");
         }
-        FuzzCheck(FindRegistryKey(document, path.data(), path.size()) == &key, "a key is found by its path, and only once");
         for (size_t v = 0; v < key.valueCount; v++) {
             const RegistryValueRecord& value = key.values[v];
             FuzzCheck(value.name.bytes[value.name.length] == '\0' && value.data.bytes[value.data.length] == '\0',
@@ -75,12 +91,15 @@ void CheckStringRead(RegistryKey key, const RegistryValueRecord& value, size_t c
     FuzzCheck(ExpectedText(value) == buffer.text(), "an accepted value reads as its bytes up to a zero");
 }
 
-void ReadThroughSeam(const RegistryDocument& document) {
+void ReadThroughSeam(const RegistryDocument& document, size_t fileSize) {
+    size_t keysToRead = fileSize <= kSeamReadBudget / kKeysRead ? kKeysRead : kSeamReadBudget / fileSize + 1;
     size_t keysRead = 0;
+    size_t pathsComposed = 0;
     for (size_t k = 0; k < document.keyCount; k++) {
         const RegistryKeyRecord& record = document.keys[k];
-        if (keysRead == kKeysRead) break;
-        const std::string path = TextOf(record.path);
+        if (keysRead == keysToRead || pathsComposed >= kPathCheckBudget) break;
+        const std::string path = PathOf(document, k);
+        pathsComposed += path.size();
         if (path.compare(0, std::strlen(kRootPrefix), kRootPrefix) != 0) continue;
         // A path with a zero inside cannot be asked for by a C text.
         if (path.find('\0') != std::string::npos) continue;
@@ -118,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckDocument(document);
 
     WriteFuzzFile(registryFile, data, size);
-    if (parsed) ReadThroughSeam(document);
+    if (parsed) ReadThroughSeam(document, size);
     processTraceEnabled = (size & 1) != 0;
     PathText jreHome;
     if (QueryRegisteredJre(jreHome)) FuzzCheck(jreHome.length() < jreHome.capacity(), "the JRE home fits");
