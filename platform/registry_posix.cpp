@@ -45,21 +45,15 @@ char currentUserRoot;
 
 bool IsRoot(RegistryKey key) { return key == &localMachineRoot || key == &currentUserRoot; }
 
-/// True when `key` lies directly below the key of `path`: one more name.
-bool IsDirectlyBelow(const RegistryBytes& key, const char* path, size_t pathLength) {
-    if (key.length <= pathLength + 1 || key.bytes[pathLength] != '\\') return false;
-    if (!RegistryNamesEqual(key.bytes, pathLength, path, pathLength)) return false;
-    return std::memchr(key.bytes + pathLength + 1, '\\', key.length - pathLength - 1) == nullptr;
-}
-
 /// Gathers, in the file's order, the indices of the keys directly below the open key.
 void ListSubkeys(PosixRegistryKey* key) {
     const RegistryDocument& document = key->shared->document;
-    size_t pathLength = std::strlen(key->path);
+    const RegistryKeyRecord* record = FindRegistryKey(document, key->path);
+    size_t index = record != nullptr ? static_cast<size_t>(record - document.keys) : kNoRegistryItem;
     key->subkeys = static_cast<size_t*>(AllocOrDie((document.keyCount + 1) * sizeof(size_t)));
     key->subkeyCount = 0;
-    for (size_t i = 0; i < document.keyCount; i++) {
-        if (IsDirectlyBelow(document.keys[i].path, key->path, pathLength)) key->subkeys[key->subkeyCount++] = i;
+    for (size_t i = 0; i < document.keyCount && index != kNoRegistryItem; i++) {
+        if (document.keys[i].parent == index) key->subkeys[key->subkeyCount++] = i;
     }
     key->subkeysListed = true;
 }
@@ -195,8 +189,7 @@ bool EnumerateRegistrySubkey(RegistryKey key, uint32_t index, TextBuffer name) {
     PosixRegistryKey* openKey = static_cast<PosixRegistryKey*>(key);
     if (!openKey->subkeysListed) ListSubkeys(openKey);
     if (index >= openKey->subkeyCount) return false;
-    const RegistryBytes& path = openKey->shared->document.keys[openKey->subkeys[index]].path;
-    size_t nameStart = std::strlen(openKey->path) + 1;
+    const RegistryBytes& subkeyName = openKey->shared->document.keys[openKey->subkeys[index]].name;
     // A name with a zero byte inside is cut there, as any C text is.
-    return name.assign(path.bytes + nameStart);
+    return name.assign(subkeyName.bytes);
 }
