@@ -9,8 +9,9 @@
 # time. tests/check_lean_launcher.py fails the test run when that slips.
 #
 # Release and MinSizeRel outputs (what dist packs and the sample runs) are
-# optimised for size and stripped; every build links with unused sections
-# removed. Debug and RelWithDebInfo builds keep their symbols; RelWithDebInfo
+# optimised for size, across files too (link-time optimisation; the objects
+# keep their ordinary code as well, for the unit tests that link the
+# library), and stripped; every build links with unused sections removed. Debug and RelWithDebInfo builds keep their symbols; RelWithDebInfo
 # is the release code with them (-Os too), for profiling.
 #
 # The sanitizer build keeps RTTI, which UndefinedBehaviorSanitizer's vptr
@@ -25,7 +26,8 @@
 add_library(jlaunch_lean_code INTERFACE)
 target_compile_options(jlaunch_lean_code INTERFACE
   -fno-exceptions -fno-threadsafe-statics -ffunction-sections -fdata-sections
-  $<$<CONFIG:Release,MinSizeRel,RelWithDebInfo>:-Os>)
+  $<$<CONFIG:Release,MinSizeRel,RelWithDebInfo>:-Os>
+  $<$<CONFIG:Release,MinSizeRel>:-flto=auto -ffat-lto-objects>)
 if(NOT JLAUNCH_SANITIZE)
   target_compile_options(jlaunch_lean_code INTERFACE -fno-rtti)
 endif()
@@ -42,7 +44,7 @@ endif()
 
 # jlaunch_lean_link(<executable>): links a launcher executable as described above.
 function(jlaunch_lean_link target)
-  target_link_options(${target} PRIVATE -Wl,--gc-sections $<$<CONFIG:Release,MinSizeRel>:-s>)
+  target_link_options(${target} PRIVATE -Wl,--gc-sections $<$<CONFIG:Release,MinSizeRel>:-s -flto=auto -Os>)
   if(WIN32)
     # Static runtime support libraries: the executable imports only system DLLs.
     target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
