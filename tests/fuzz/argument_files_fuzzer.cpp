@@ -17,7 +17,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "launcher/diagnostics.h"
+#include "base/diagnostics.h"
 #include "options/argument_files.h"
 #include "options/argument_list.h"
 #include "options/argument_text.h"
@@ -70,12 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t flags = data[0];
     const uint8_t* text = data + 1;
     size_t length = size - 1;
-    traceEnabled = (flags & 1) != 0;
+    processTraceEnabled = (flags & 1) != 0;
     CheckSplit(text, length);
     WriteFuzzFile(filePath, text, length);
     std::string environment = FuzzText(text, length, length);
     CheckExpansion((flags & 2) != 0 ? environment.c_str() : nullptr);
     ReleaseLauncherBlocks();
-    traceEnabled = false;
+    processTraceEnabled = false;
     return 0;
 }
