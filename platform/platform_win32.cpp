@@ -40,14 +40,64 @@ char* NewExecutablePath() { return NewModuleFileName(nullptr); }
 
 // ---- Files and directories -----------------------------------------------
 
+// The path in UTF-16 (a heap block), converted as the ANSI file calls
+// convert it; the wide calls take paths of any length, as the C runtime's
+// fopen does through them. Null when the path does not convert.
+static wchar_t* NewWidePath(const char* path) {
+    int length = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
+    if (length <= 0) return nullptr;
+    wchar_t* wide = static_cast<wchar_t*>(std::malloc(sizeof(wchar_t) * static_cast<size_t>(length)));
+    if (wide == nullptr) return nullptr;
+    MultiByteToWideChar(CP_ACP, 0, path, -1, wide, length);
+    return wide;
+}
+
+// True for a path that the ANSI file calls refuse as too long.
+static bool IsLongPath(const char* path) { return std::strlen(path) >= MAX_PATH; }
+
+// The wide form of a long path with the "\\?\" prefix, which lifts the
+// MAX_PATH limit of the wide calls too: "\\?\C:\..." for a drive path,
+// "\\?\UNC\server\..." for a server one; any other form as it is.
+static wchar_t* NewExtendedWidePath(const char* path) {
+    bool prefixed = std::strncmp(path, "\\\\?\\", 4) == 0;
+    bool server = !prefixed && path[0] == '\\' && path[1] == '\\';
+    bool drive = path[0] != '\0' && path[1] == ':' && path[2] == '\\';
+    if (!server && !drive) return NewWidePath(path);
+    wchar_t* wide = NewWidePath(server ? path + 1 : path);
+    if (wide == nullptr) return nullptr;
+    const wchar_t* prefix = server ? L"\\\\?\\UNC" : L"\\\\?\\";
+    size_t prefixLength = wcslen(prefix);
+    size_t wideLength = wcslen(wide);
+    wchar_t* extended = static_cast<wchar_t*>(std::malloc(sizeof(wchar_t) * (prefixLength + wideLength + 1)));
+    if (extended != nullptr) {
+        std::memcpy(extended, prefix, sizeof(wchar_t) * prefixLength);
+        std::memcpy(extended + prefixLength, wide, sizeof(wchar_t) * (wideLength + 1));
+    }
+    std::free(wide);
+    return extended;
+}
+
+// CreateFileA for an existing file; a path of MAX_PATH characters or more,
+// such as that of a launcher in a deep folder, is opened through its wide
+// "\\?\" form.
+static HANDLE OpenExistingFile(const char* path, DWORD access, DWORD sharing) {
+    if (!IsLongPath(path)) {
+        return CreateFileA(path, access, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+    wchar_t* widePath = NewExtendedWidePath(path);
+    if (widePath == nullptr) return INVALID_HANDLE_VALUE;
+    HANDLE file = CreateFileW(widePath, access, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    std::free(widePath);
+    return file;
+}
+
 bool PathExists(const char* path) {
     struct _stat status;
     return _stat(path, &status) == 0;
 }
 
 uint32_t QueryFileSizeLow32(const char* path) {
-    HANDLE file = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = OpenExistingFile(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE);
     if (file == INVALID_HANDLE_VALUE) return INVALID_FILE_SIZE;
     DWORD low = GetFileSize(file, nullptr);
     CloseHandle(file);
@@ -69,8 +119,7 @@ static bool ReadExactly(HANDLE file, unsigned char* into, size_t wanted) {
 bool ReadFileTail(const char* path, FileTail* tail) {
     tail->length = 0;
     tail->fileSize = 0;
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = OpenExistingFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
     if (file == INVALID_HANDLE_VALUE) return false;
     LARGE_INTEGER size;
     bool read = GetFileSizeEx(file, &size) != 0 && size.QuadPart >= 0;
@@ -89,7 +138,29 @@ bool ReadFileTail(const char* path, FileTail* tail) {
     return read;
 }
 
+// The search for a pattern of MAX_PATH characters or more, which the ANSI
+// calls refuse: made with the wide calls, each name handed on in the ANSI
+// code page, as the ANSI search would have given it.
+static bool ForEachLongDirectoryMatch(const char* pattern, DirectoryEntryVisitor visit, void* context) {
+    wchar_t* widePattern = NewExtendedWidePath(pattern);
+    if (widePattern == nullptr) return false;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(widePattern, &found);
+    std::free(widePattern);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    do {
+        // A name has fewer than MAX_PATH wide characters, each at most two bytes in ANSI.
+        FixedText<MAX_PATH * 2> name;
+        int written = WideCharToMultiByte(CP_ACP, 0, found.cFileName, -1, name.data(),
+                                          static_cast<int>(name.capacity()), nullptr, nullptr);
+        if (written > 0) visit(name.text(), context);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return true;
+}
+
 bool ForEachDirectoryMatch(const char* pattern, DirectoryEntryVisitor visit, void* context) {
+    if (IsLongPath(pattern)) return ForEachLongDirectoryMatch(pattern, visit, context);
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA(pattern, &found);
     if (search == INVALID_HANDLE_VALUE) return false;
@@ -154,18 +225,6 @@ static void RecordNotRegularFile(FileOpenFailure* failure) {
     if (failure == nullptr) return;
     failure->missing = false;
     failure->reason = kNotRegularFileReason;
-}
-
-// The path in UTF-16 (a heap block), converted as the ANSI file calls
-// convert it; the wide calls take paths of any length, as the C runtime's
-// fopen does through them. Null when the path does not convert.
-static wchar_t* NewWidePath(const char* path) {
-    int length = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
-    if (length <= 0) return nullptr;
-    wchar_t* wide = static_cast<wchar_t*>(std::malloc(sizeof(wchar_t) * static_cast<size_t>(length)));
-    if (wide == nullptr) return nullptr;
-    MultiByteToWideChar(CP_ACP, 0, path, -1, wide, length);
-    return wide;
 }
 
 // Opens the file of that wide path as OpenFileForReading does.
