@@ -6,22 +6,11 @@
 
 #include "base/bounded_text.h"
 #include "base/diagnostics.h"
+#include "base/texts.h"
 
 namespace {
 
 constexpr const char* kVariableOpening = "${";
-
-bool StartsWith(const char* text, const char* prefix) {
-    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
-}
-
-// A heap copy of the first `length` characters of `text`.
-char* NewTextOf(const char* text, size_t length) {
-    char* copy = static_cast<char*>(AllocOrDie(length + 1));
-    std::memcpy(copy, text, length);
-    copy[length] = '\0';
-    return copy;
-}
 
 // Where the expanded row goes: with `out` null only its length is counted,
 // so that one walk over the row sizes the text and a second one fills it.
@@ -49,7 +38,7 @@ bool WalkRow(const char* row, const char* appFolder, EnvironmentLookup lookup, E
         const char* nameStart = at + std::strlen(kVariableOpening);
         const char* closing = StartsWith(at, kVariableOpening) ? std::strchr(nameStart, '}') : nullptr;
         if (closing != nullptr && closing != nameStart) {
-            char* name = NewTextOf(nameStart, static_cast<size_t>(closing - nameStart));
+            char* name = CopyText(nameStart, static_cast<size_t>(closing - nameStart));
             const char* value = lookup(name);
             if (value == nullptr) {
                 *unset = name;

@@ -3,19 +3,12 @@
 #include <cstring>
 
 #include "base/diagnostics.h"
+#include "base/texts.h"
 
 namespace {
 
 bool IsDriveLetter(char character) {
     return (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z');
-}
-
-// A heap copy of the first `length` characters of `text`.
-char* NewTextOf(const char* text, size_t length) {
-    char* copy = static_cast<char*>(AllocOrDie(length + 1));
-    std::memcpy(copy, text, length);
-    copy[length] = '\0';
-    return copy;
 }
 
 }  // namespace
@@ -51,7 +44,7 @@ char* NewFolderOf(const char* path, PathStyle style) {
     // "/name" and "C:\name" lie in a root, which keeps its separator.
     bool inRoot = lastSeparator == 0 ||
                   (style == PathStyle::Windows && lastSeparator == 2 && path[1] == ':' && IsDriveLetter(path[0]));
-    return NewTextOf(path, inRoot ? lastSeparator + 1 : lastSeparator);
+    return CopyText(path, inRoot ? lastSeparator + 1 : lastSeparator);
 }
 
 char* NewJoinedPath(const char* folder, const char* relative, PathStyle style) {
