@@ -13,6 +13,17 @@ struct Arguments {
     ArgumentVector vector;
 };
 
+/// Where the running launcher's own file is: the base of everything found
+/// beside it (its descriptor, its JARs, a runtime next to it).
+struct LauncherLocation {
+    /// The real path of the launcher's file, of any length; null when the
+    /// system cannot give it.
+    const char* path;
+    /// The folder that holds it, with no separator at its end (a root keeps
+    /// its own); null with the path.
+    const char* folder;
+};
+
 /// What a step that can end the launch reports: go on, or end with a status
 /// and, unless the step printed everything itself, one closing message that
 /// the launch sequence prints (with a newline) on the standard error stream.

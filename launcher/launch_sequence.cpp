@@ -31,6 +31,7 @@
 #include "options/vm_type_selection.h"
 #include "packaging/app_descriptor.h"
 #include "packaging/jar_discovery.h"
+#include "platform/path_rules.h"
 #include "platform/platform.h"
 #include "platform/trace_timer.h"
 #include "runtime/known_vm_table.h"
@@ -41,7 +42,7 @@ namespace {
 
 // What the launch sequence holds between its steps.
 struct Launch {
-    const char* launcherPath = nullptr;  // the running executable, or null
+    LauncherLocation launcher = {nullptr, nullptr};
     Arguments arguments = {0, nullptr};
     DescriptorRowTable descriptorRows;
     const char* jreDesignator = nullptr;
@@ -79,25 +80,27 @@ void SwitchTraceOn() {
     std::printf("----_JAVA_LAUNCHER_DEBUG----\n");
 }
 
-// The launcher's own path, read once for every step that looks beside the
-// launcher. A path too long for the classic path buffer counts as one that
-// cannot be had, as it always has.
-void ReadLauncherPath(Launch& launch) {
-    char* path = NewExecutablePath();
-    if (path != nullptr && std::strlen(path) >= kPathBufferSize) {
-        std::free(path);
-        path = nullptr;
-    }
-    launch.launcherPath = path;
+// The launcher's own path, of any length, and its folder: read once for
+// every step that looks beside the launcher. However the launcher was
+// started (by a bare name, through PATH or a symlink, from any directory),
+// this is its own file, which argv[0] need not name.
+void ReadLauncherLocation(Launch& launch) {
+    const char* path = NewExecutablePath();
+    const char* folder = path != nullptr ? NewFolderOf(path, kNativePathStyle) : nullptr;
+    launch.launcher = {folder != nullptr ? path : nullptr, folder};
 }
 
 // The descriptor's rows, or else an appended JAR, rewrite the command line
-// and designate the JRE.
+// and designate the JRE; status 1 for a row that names a variable that is
+// not set.
 void ApplyPackaging(Launch& launch) {
-    launch.descriptorRows = ReadAppDescriptor(launch.launcherPath);
-    PackagedCommand packaged = launch.descriptorRows.count > 0
-                                   ? SpliceDescriptorRows(launch.descriptorRows, launch.arguments)
-                                   : InsertAppendedJarArguments(launch.launcherPath, launch.arguments);
+    launch.descriptorRows = ReadAppDescriptor(launch.launcher.path);
+    PackagedCommand packaged = {launch.arguments, nullptr};
+    if (launch.descriptorRows.count > 0) {
+        EndIfFailed(SpliceDescriptorRows(launch.descriptorRows, launch.arguments, launch.launcher.folder, &packaged));
+    } else {
+        packaged = InsertAppendedJarArguments(launch.launcher.path, launch.arguments);
+    }
     launch.arguments = packaged.arguments;
     launch.jreDesignator = packaged.jreDesignator;
 }
@@ -117,7 +120,7 @@ void ExpandArgumentsOfFiles(Launch& launch, int commandLineCount) {
 // The JRE home, its table of VM types, the VM type the options choose, and
 // the VM library of that type.
 void PrepareRuntime(Launch& launch) {
-    EndIfFailed(LocateRuntime(launch.launcherPath, launch.jreDesignator, launch.jreHome));
+    EndIfFailed(LocateRuntime(launch.launcher, launch.jreDesignator, launch.jreHome));
     EndIfFailed(ReadKnownVms(launch.jreHome.text(), &launch.knownVms));
     EndIfFailed(SelectVmType(launch.knownVms, &launch.arguments, &launch.vmType));
     EndIfFailed(LocateVmLibrary(launch.jreHome.text(), launch.vmType, launch.vmLibraryPath));
@@ -379,7 +382,7 @@ void RunLaunchSequence(int argumentCount, char** argumentVector) {
     if (argumentCount < 1) launch.arguments = {1, nameless};
 
     SwitchTraceOn();
-    ReadLauncherPath(launch);
+    ReadLauncherLocation(launch);
     ApplyPackaging(launch);
     ExpandArgumentsOfFiles(launch, argumentCount < 1 ? 0 : argumentCount - 1);
     PrepareRuntime(launch);

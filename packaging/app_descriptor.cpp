@@ -7,6 +7,7 @@
 
 #include "base/diagnostics.h"
 #include "base/texts.h"
+#include "packaging/descriptor_tokens.h"
 #include "packaging/jar_discovery.h"
 #include "platform/platform.h"
 #include "platform/trace_timer.h"
@@ -57,12 +58,31 @@ void ReadRows(FILE* file, const char* name, DescriptorRowTable* table) {
     }
 }
 
-// What a row stands for in the argument vector. The JAR list is made the
-// first time a "$JARS_PATH$" row needs it, and shared by every later one.
-const char* ExpandRow(const char* row, const char* programPath, const char** jarsPath) {
-    if (std::strcmp(row, kJarsPathRow) != 0) return row;
-    if (*jarsPath == nullptr) *jarsPath = ListJarsBeside(programPath);
-    return *jarsPath;
+// What one row stands for, with the launcher's folder at hand.
+struct RowExpander {
+    const DescriptorRowTable& rows;
+    const char* launcherFolder;
+    const char* jarsPath;  // made the first time a "$JARS_PATH$" row needs it
+};
+
+// The row with its tokens replaced, in *text; a variable that is not set
+// ends the launch with status 1 and a message that names it and the row.
+StepOutcome ExpandTokens(const RowExpander& expander, int row, const char** text) {
+    const char* written = expander.rows.rows[row];
+    RowExpansion expansion = ExpandRowTokens(written, expander.launcherFolder, ProcessEnvironmentValue);
+    *text = expansion.text;
+    if (expansion.text != nullptr) return Proceed();
+    const char* descriptor = expander.rows.name != nullptr ? expander.rows.name : "";
+    return EndWith(kExitFailure, NewUnsetVariableMessage(expansion.unsetVariable, descriptor, row + 1, written));
+}
+
+// What an argument row stands for: the JAR list for a "$JARS_PATH$" row,
+// shared by every such row, or the row with its tokens replaced.
+StepOutcome ExpandRow(RowExpander& expander, int row, const char** text) {
+    if (std::strcmp(expander.rows.rows[row], kJarsPathRow) != 0) return ExpandTokens(expander, row, text);
+    if (expander.jarsPath == nullptr) expander.jarsPath = ListJarsIn(expander.launcherFolder);
+    *text = expander.jarsPath;
+    return Proceed();
 }
 
 }  // namespace
@@ -86,18 +106,32 @@ DescriptorRowTable ReadAppDescriptor(const char* launcherPath) {
     DescriptorRowTable table;
     if (launcherPath == nullptr) return table;
     int64_t startTicks = processTraceEnabled ? ReadTimer() : 0;
-    FixedText<260> name;
+    // The name is the launcher's path with another extension, so it has room
+    // for a path of any length.
+    size_t nameSize = std::strlen(launcherPath) + std::strlen(kDescriptorExtension) + 1;
+    TextBuffer name(static_cast<char*>(AllocOrDie(nameSize)), nameSize);
+    name.clear();
     FILE* file = OpenDescriptor(launcherPath, name);
-    if (file == nullptr) return table;
+    if (file == nullptr) {
+        std::free(name.data());
+        return table;
+    }
+    table.name = name.text();
     ReadRows(file, name.text(), &table);
     std::fclose(file);
     if (processTraceEnabled) PrintTimingLine("%ld micro seconds to parse java.cfg\n", startTicks);
     return table;
 }
 
-PackagedCommand SpliceDescriptorRows(const DescriptorRowTable& rows, Arguments commandLine) {
+StepOutcome SpliceDescriptorRows(const DescriptorRowTable& rows, Arguments commandLine, const char* launcherFolder,
+                                 PackagedCommand* packaged) {
+    RowExpander expander = {rows, launcherFolder != nullptr ? launcherFolder : "", nullptr};
     int rowCount = rows.count;
-    const char* jreDesignator = rowCount > 0 ? rows.rows[0] : nullptr;
+    const char* jreDesignator = nullptr;
+    if (rowCount > 0) {
+        StepOutcome designated = ExpandTokens(expander, 0, &jreDesignator);
+        if (designated.failed) return designated;
+    }
     int count = commandLine.count;
     ArgumentVector arguments = commandLine.vector;
     int given = count > 1 ? count - 1 : 0;
@@ -107,13 +141,15 @@ PackagedCommand SpliceDescriptorRows(const DescriptorRowTable& rows, Arguments c
     ArgumentVector rewritten =
         static_cast<ArgumentVector>(AllocOrDie(sizeof(const char*) * (2 + leading + given)));
     int at = 0;
-    const char* programPath = count > 0 ? arguments[0] : "";
-    rewritten[at++] = programPath;
-    const char* jarsPath = nullptr;
-    for (int row = 1; row <= leading; ++row) rewritten[at++] = ExpandRow(rows.rows[row], programPath, &jarsPath);
+    rewritten[at++] = count > 0 ? arguments[0] : "";
+    for (int row = 1; row <= leading; ++row) {
+        StepOutcome expanded = ExpandRow(expander, row, &rewritten[at++]);
+        if (expanded.failed) return expanded;
+    }
     for (int index = 1; index < count; ++index) rewritten[at++] = arguments[index];
     rewritten[at] = nullptr;
-    return {{at, rewritten}, jreDesignator};
+    *packaged = {{at, rewritten}, jreDesignator};
+    return Proceed();
 }
 
 void ReleaseDescriptorRows(DescriptorRowTable* rows) {

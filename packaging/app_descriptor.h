@@ -12,11 +12,11 @@ constexpr int kMaxDescriptorRows = 100;
 struct DescriptorRowTable {
     char* rows[kMaxDescriptorRows] = {};  ///< heap copies, owned by the table
     int count = 0;                        ///< rows stored
+    const char* name = nullptr;           ///< the file they were read from
 };
 
 /// Reads the descriptor of the launcher at `launcherPath` (null: there is
-/// none). A path whose descriptor name would not fit in 259 characters
-/// means no descriptor, as a missing file does.
+/// none), a path of any length.
 DescriptorRowTable ReadAppDescriptor(const char* launcherPath);
 
 /// The descriptor name for an executable path: its file name's extension
@@ -24,10 +24,14 @@ DescriptorRowTable ReadAppDescriptor(const char* launcherPath);
 /// name less its last character. False when it does not fit or is empty.
 bool DescriptorName(const char* executablePath, bool dropLastCharacter, TextBuffer name);
 
-/// Row 1 becomes the JRE designator and rows 2..n (with "$JARS_PATH$"
-/// expanded, the list made once from the directory of argv[0]) go between
-/// argv[0] and the command-line arguments, on a new heap vector of any length.
-PackagedCommand SpliceDescriptorRows(const DescriptorRowTable& rows, Arguments given);
+/// Row 1 becomes the JRE designator and rows 2..n go between argv[0] and the
+/// command-line arguments, on a new heap vector of any length. A row that is
+/// "$JARS_PATH$" stands for the list of the JARs in `launcherFolder` (made
+/// once); in every other row, the first included, $APP_DIR$ and ${NAME} are
+/// replaced (ExpandRowTokens). Ends the launch with status 1 at the first
+/// variable that is not set.
+StepOutcome SpliceDescriptorRows(const DescriptorRowTable& rows, Arguments given, const char* launcherFolder,
+                                 PackagedCommand* packaged);
 
 /// Releases the rows' texts; the count stays.
 void ReleaseDescriptorRows(DescriptorRowTable* rows);

@@ -146,26 +146,25 @@ struct SpliceCase {
     const char* designator;
 };
 
-// The JAR list of a launcher started as "myapp.exe": argv[0] holds no
-// separator, so the whole of it is taken as the directory.
-const std::string kJars = std::string("myapp.exe") + kDirSeparator + "patch.jar";
+// The launcher's folder for the splices below, and its JAR list (the
+// folder does not exist, so the list is patch.jar alone).
+const std::string kFolder = Native("/no/such/apps");
+const std::string kJars = kFolder + kDirSeparator + "patch.jar";
 
 class SpliceTest : public DescriptorTest {
 protected:
     // Stores `rows` as the table's, runs the splice, checks the terminator
     // and returns the new vector.
     std::vector<std::string> Splice(const std::vector<std::string>& rows, std::vector<const char*> commandLine,
-                                    ArgumentVector* result = nullptr) {
-        ReleaseDescriptorRows(&table);
-        table.count = static_cast<int>(rows.size());
-        for (size_t row = 0; row < rows.size(); ++row) {
-            table.rows[row] = static_cast<char*>(std::malloc(rows[row].size() + 1));
-            std::memcpy(table.rows[row], rows[row].c_str(), rows[row].size() + 1);
-        }
+                                    ArgumentVector* result = nullptr, const std::string& folder = kFolder) {
+        StoreRows(rows);
         int count = static_cast<int>(commandLine.size());
         commandLine.push_back(nullptr);
         saved = commandLine;
-        PackagedCommand packaged = SpliceDescriptorRows(table, {count, saved.data()});
+        PackagedCommand packaged = {{0, nullptr}, nullptr};
+        StepOutcome outcome = SpliceDescriptorRows(table, {count, saved.data()}, folder.c_str(), &packaged);
+        EXPECT_FALSE(outcome.failed) << (outcome.message != nullptr ? outcome.message : "");
+        if (outcome.failed) return {};
         designator = packaged.jreDesignator;
         ArgumentVector arguments = packaged.arguments.vector;
         EXPECT_EQ(arguments[packaged.arguments.count], nullptr);
@@ -173,6 +172,14 @@ protected:
         std::vector<std::string> texts;
         for (int index = 0; index < packaged.arguments.count; ++index) texts.push_back(arguments[index]);
         return texts;
+    }
+    void StoreRows(const std::vector<std::string>& rows) {
+        ReleaseDescriptorRows(&table);
+        table.count = static_cast<int>(rows.size());
+        for (size_t row = 0; row < rows.size(); ++row) {
+            table.rows[row] = static_cast<char*>(std::malloc(rows[row].size() + 1));
+            std::memcpy(table.rows[row], rows[row].c_str(), rows[row].size() + 1);
+        }
     }
     std::vector<const char*> saved;
     const char* designator = nullptr;
@@ -204,17 +211,63 @@ TEST_F(SpliceTest, PutsRowsTwoOnwardBetweenArgvZeroAndTheCommandLine) {
     }
 }
 
-// The list is made from the directory of argv[0], once: every
-// "$JARS_PATH$" row stands for the same text.
-TEST_F(SpliceTest, JarsPathRowsShareOneListOfTheProgramsDirectory) {
-    std::string programPath = (dir / "myapp").string();
+// The list is made from the launcher's folder, once: every "$JARS_PATH$"
+// row stands for the same text, whatever argv[0] is.
+TEST_F(SpliceTest, JarsPathRowsShareOneListOfTheLaunchersFolder) {
     Write("a.jar", "");
     ArgumentVector result = nullptr;
     std::vector<std::string> texts =
-        Splice({"1.3", "-cp", "$JARS_PATH$", "-cp", "$JARS_PATH$"}, {programPath.c_str()}, &result);
+        Splice({"1.3", "-cp", "$JARS_PATH$", "-cp", "$JARS_PATH$"}, {"myapp"}, &result, dir.string());
     std::string expected = (dir / "patch.jar").string() + kPathListSeparator + (dir / "a.jar").string();
-    EXPECT_EQ(texts, (std::vector<std::string>{programPath, "-cp", expected, "-cp", expected}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"myapp", "-cp", expected, "-cp", expected}));
     EXPECT_EQ(result[2], result[4]);
+}
+
+// Tokens in every row, the first included; "$JARS_PATH$" only as a whole row.
+TEST_F(SpliceTest, RowsWithTokensStandForTheFolderAndTheEnvironment) {
+    setenv("JLAUNCH_SPLICE_DATA", "/data", 1);
+    std::string sep(1, kDirSeparator);
+    std::vector<std::string> texts =
+        Splice({"$APP_DIR$" + sep + "runtime", "-Dapp.home=$APP_DIR$", "-Dd=${JLAUNCH_SPLICE_DATA}/x",
+                "$JARS_PATH$", "Main", "${JLAUNCH_SPLICE_DATA}"},
+               {"myapp", "arg"});
+    unsetenv("JLAUNCH_SPLICE_DATA");
+    EXPECT_EQ(texts, (std::vector<std::string>{"myapp", "-Dapp.home=" + kFolder, "-Dd=/data/x", kJars, "Main",
+                                               "/data", "arg"}));
+    EXPECT_EQ(std::string(designator), kFolder + sep + "runtime");
+}
+
+TEST_F(SpliceTest, RowsWithoutTokensAreTheRowsThemselves) {
+    ArgumentVector result = nullptr;
+    Splice({"1.3", "-cp", "$APP_DIR", "$HOME"}, {"myapp"}, &result);
+    EXPECT_EQ(designator, table.rows[0]);
+    for (int row = 1; row < 4; ++row) EXPECT_EQ(result[row], table.rows[row]) << row;
+}
+
+struct UnsetCase {
+    std::vector<std::string> rows;
+    const char* message;
+};
+
+TEST_F(SpliceTest, AnUnsetVariableEndsTheLaunchNamingItAndItsRow) {
+    const UnsetCase cases[] = {
+        {{"${JLAUNCH_UNSET_ONE}", "Main"},
+         "Error: environment variable JLAUNCH_UNSET_ONE is not set (/apps/myapp.vuze, row 1: ${JLAUNCH_UNSET_ONE})"},
+        {{"1.3", "-Da=$APP_DIR$", "-Db=${JLAUNCH_UNSET_TWO}${JLAUNCH_UNSET_ONE}", "${JLAUNCH_UNSET_ONE}"},
+         "Error: environment variable JLAUNCH_UNSET_TWO is not set "
+         "(/apps/myapp.vuze, row 3: -Db=${JLAUNCH_UNSET_TWO}${JLAUNCH_UNSET_ONE})"},
+    };
+    for (const UnsetCase& c : cases) {
+        StoreRows(c.rows);
+        table.name = "/apps/myapp.vuze";
+        const char* vector[] = {"myapp", nullptr};
+        PackagedCommand packaged = {{0, nullptr}, nullptr};
+        StepOutcome outcome = SpliceDescriptorRows(table, {1, vector}, kFolder.c_str(), &packaged);
+        EXPECT_TRUE(outcome.failed) << c.rows[0];
+        EXPECT_EQ(outcome.status, kExitFailure) << c.rows[0];
+        EXPECT_STREQ(outcome.message, c.message);
+        table.name = nullptr;
+    }
 }
 
 TEST_F(SpliceTest, HoldsMoreThanAHundredEntries) {
@@ -373,6 +426,23 @@ TEST_F(DescriptorTest, ReleaseEmptiesTheSlotsAndKeepsTheCount) {
     ReleaseDescriptorRows(&table);
     EXPECT_EQ(table.count, 3);
     for (int row = 0; row < 3; ++row) EXPECT_EQ(table.rows[row], nullptr);
+}
+
+TEST_F(DescriptorTest, ALauncherPathOfAnyLengthHasItsDescriptorRead) {
+    fs::path deep = dir;
+    for (int level = 0; level < 4; ++level) deep /= std::string(120, static_cast<char>('a' + level));
+    fs::create_directories(deep);
+    std::string launcher = (deep / "myapp").string();
+    ASSERT_GT(launcher.size(), 480u);
+    std::FILE* file = std::fopen((deep / "myapp.vuze").string().c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("1.3\nMain\n", file);
+    std::fclose(file);
+    ReleaseDescriptorRows(&table);
+    table = ReadAppDescriptor(launcher.c_str());
+    EXPECT_EQ(StoredRows(), (std::vector<std::string>{"1.3", "Main"}));
+    ASSERT_NE(table.name, nullptr);
+    EXPECT_EQ(std::string(table.name), (deep / "myapp.vuze").string());
 }
 
 TEST(ReadAppDescriptor, NoLauncherPathMeansNoDescriptor) {

@@ -19,9 +19,9 @@ const volatile uint32_t& LauncherFileSize = launcherSizeStamp.size;
 
 namespace {
 
-// A heap text that grows as it is appended to. The JAR list and the
-// directory text have no fixed limit: a directory with many JARs is listed
-// whole, and an argv[0] of any length is taken as it is.
+// A heap text that grows as it is appended to. The JAR list and its search
+// pattern have no fixed limit: a directory with many JARs is listed whole,
+// and a folder of any length is taken as it is.
 struct GrowingText {
     char* data;
     size_t length;
@@ -64,22 +64,6 @@ GrowingText NewText() {
     return text;
 }
 
-// The executable's directory D as argv[0] gives it: the text before its last
-// separator, looking at the second character onward only, so "/java" keeps
-// its leading separator and stays whole; argv[0] itself when it holds none.
-GrowingText DirectoryOf(const char* programPath) {
-    GrowingText directory = NewText();
-    AppendText(&directory, programPath);
-    for (size_t at = directory.length; at-- > 1;) {
-        if (directory.data[at] == kDirSeparator) {
-            directory.data[at] = '\0';
-            directory.length = at;
-            break;
-        }
-    }
-    return directory;
-}
-
 // What the directory search's visitor needs: the list to extend and D.
 struct JarListing {
     GrowingText* list;
@@ -102,20 +86,18 @@ void VisitJarEntry(const char* name, void* context) {
 
 // D/patch.jar first, whether or not it exists, then every entry matching
 // D/*.jar in the platform's order, unfiltered and unsorted.
-const char* ListJarsBeside(const char* programPath) {
-    GrowingText directory = DirectoryOf(programPath);
+const char* ListJarsIn(const char* folder) {
     GrowingText list = NewText();
-    AppendJarEntry(&list, directory.data, "patch.jar");
+    AppendJarEntry(&list, folder, "patch.jar");
 
     GrowingText pattern = NewText();
-    AppendText(&pattern, directory.data);
+    AppendText(&pattern, folder);
     AppendCharacter(&pattern, kDirSeparator);
     AppendText(&pattern, "*.jar");
 
-    JarListing listing = {&list, directory.data};
+    JarListing listing = {&list, folder};
     ForEachDirectoryMatch(pattern.data, VisitJarEntry, &listing);
     std::free(pattern.data);
-    std::free(directory.data);
     return list.data;
 }
 
@@ -184,7 +166,7 @@ bool HasAppendedJar(const char* launcherPath) {
     return launcherPath != nullptr && CarriesAppendedJar(launcherPath, LauncherFileSize);
 }
 
-Arguments InsertJarSelfArguments(Arguments given) {
+Arguments InsertJarSelfArguments(Arguments given, const char* jarPath) {
     int count = given.count;
     ArgumentVector arguments = given.vector;
     const char* program = count > 0 ? arguments[0] : "";
@@ -195,7 +177,7 @@ Arguments InsertJarSelfArguments(Arguments given) {
         static_cast<ArgumentVector>(AllocOrDie(sizeof(const char*) * (rest + 4)));
     rewritten[0] = program;
     rewritten[1] = "-jar";
-    rewritten[2] = program;
+    rewritten[2] = jarPath;
     for (int index = 0; index < rest; ++index) rewritten[3 + index] = arguments[1 + index];
     rewritten[3 + rest] = nullptr;
     return {3 + rest, rewritten};
@@ -203,5 +185,6 @@ Arguments InsertJarSelfArguments(Arguments given) {
 
 PackagedCommand InsertAppendedJarArguments(const char* launcherPath, Arguments given) {
     if (!HasAppendedJar(launcherPath)) return {given, nullptr};
-    return {InsertJarSelfArguments(given), "1.4.2"};
+    // The JAR is the launcher's own file, the one whose end was read.
+    return {InsertJarSelfArguments(given, launcherPath), "1.4.2"};
 }

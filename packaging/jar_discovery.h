@@ -22,9 +22,8 @@ extern const volatile LauncherSizeStamp launcherSizeStamp;
 extern const volatile uint32_t& LauncherFileSize;
 
 /// D/patch.jar:D/a.jar:... (Windows: D\patch.jar;D\a.jar;...) for the
-/// directory D of `programPath` as the command line gives it, as a new heap
-/// text of any length.
-const char* ListJarsBeside(const char* programPath);
+/// folder D (the launcher's own), as a new heap text of any length.
+const char* ListJarsIn(const char* folder);
 
 /// True when the launcher at `launcherPath` carries an appended JAR
 /// (CarriesAppendedJar of that path and LauncherFileSize); a null path reads
@@ -50,11 +49,11 @@ bool EndsWithZipEndRecord(const unsigned char* tail, size_t length, uint64_t fil
 /// Low 32 bits of a file's size; 0xFFFFFFFF when it cannot be opened.
 uint32_t FileSizeOf(const char* name);
 
-/// For a launcher with an appended JAR: "-jar" and argv[0] inserted after
-/// argv[0], and the designator "1.4.2"; otherwise the arguments as given
-/// and no designator.
+/// For a launcher with an appended JAR: "-jar" and the launcher's own path
+/// inserted after argv[0], and the designator "1.4.2"; otherwise the
+/// arguments as given and no designator.
 PackagedCommand InsertAppendedJarArguments(const char* launcherPath, Arguments given);
 
-/// The vector argv[0], "-jar", argv[0], argv[1].. on the heap,
+/// The vector argv[0], "-jar", jarPath, argv[1].. on the heap,
 /// null-terminated; the count grows by 2.
-Arguments InsertJarSelfArguments(Arguments given);
+Arguments InsertJarSelfArguments(Arguments given, const char* jarPath);

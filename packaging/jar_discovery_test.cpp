@@ -70,22 +70,24 @@ struct SelfJarCase {
     std::vector<std::string> expected;
 };
 
-TEST(InsertJarSelfArguments, PutsJarOptionAndOwnNameBehindArgvZero) {
+TEST(InsertJarSelfArguments, PutsJarOptionAndTheLaunchersPathBehindArgvZero) {
     const SelfJarCase cases[] = {
-        {{"myapp.exe", "a", "b"}, {"myapp.exe", "-jar", "myapp.exe", "a", "b"}},
-        {{"myapp"}, {"myapp", "-jar", "myapp"}},
-        {{"./bin/app", "-jar", ""}, {"./bin/app", "-jar", "./bin/app", "-jar", ""}},
+        {{"myapp.exe", "a", "b"}, {"myapp.exe", "-jar", "/opt/app/myapp.exe", "a", "b"}},
+        {{"myapp"}, {"myapp", "-jar", "/opt/app/myapp.exe"}},
+        {{"./bin/app", "-jar", ""}, {"./bin/app", "-jar", "/opt/app/myapp.exe", "-jar", ""}},
     };
+    const char* launcherPath = "/opt/app/myapp.exe";
     for (const SelfJarCase& c : cases) {
         std::vector<const char*> vector = c.commandLine;
         vector.push_back(nullptr);
-        Arguments rewritten = InsertJarSelfArguments({static_cast<int>(c.commandLine.size()), vector.data()});
+        Arguments rewritten =
+            InsertJarSelfArguments({static_cast<int>(c.commandLine.size()), vector.data()}, launcherPath);
         int count = rewritten.count;
         ArgumentVector arguments = rewritten.vector;
         EXPECT_EQ(VectorOf(count, arguments), c.expected) << c.commandLine[0];
         EXPECT_EQ(arguments[count], nullptr);
         EXPECT_EQ(arguments[0], c.commandLine[0]) << "argv[0] is borrowed, not copied";
-        EXPECT_EQ(arguments[2], c.commandLine[0]) << "the JAR is argv[0] as given";
+        EXPECT_EQ(arguments[2], launcherPath) << "the JAR is the launcher's path itself";
     }
 }
 
@@ -95,7 +97,7 @@ TEST(InsertJarSelfArguments, KeepsEveryArgumentPastAHundred) {
     std::vector<const char*> vector = {"app"};
     for (const std::string& text : texts) vector.push_back(text.c_str());
     vector.push_back(nullptr);
-    Arguments rewritten = InsertJarSelfArguments({151, vector.data()});
+    Arguments rewritten = InsertJarSelfArguments({151, vector.data()}, "app");
     ArgumentVector arguments = rewritten.vector;
     ASSERT_EQ(rewritten.count, 153);
     for (int index = 0; index < 150; ++index) EXPECT_EQ(arguments[3 + index], texts[index]);
@@ -278,23 +280,19 @@ TEST(ReadFileTail, ReadsTheLastBytesAndNoMore) {
 // The JAR list
 // ---------------------------------------------------------------------------
 
-struct DirectoryCase {
-    const char* programPath;
+struct FolderCase {
+    const char* folder;
     const char* expectedList;
 };
 
-TEST(JarsPath, DirectoryComesFromArgvZero) {
-    const DirectoryCase cases[] = {
-        {"/no/such/dir/myapp", "/no/such/dir/patch.jar"},
-        {"/no/such/dir/", "/no/such/dir/patch.jar"},
-        {"no-such-dir/sub/myapp.exe", "no-such-dir/sub/patch.jar"},
-        // No separator: the whole argv[0] is the directory.
-        {"jlaunch-no-such-program", "jlaunch-no-such-program/patch.jar"},
-        // The first character is never taken as the separator.
-        {"/jlaunch-no-such-program", "/jlaunch-no-such-program/patch.jar"},
+TEST(JarsPath, EntriesAreInTheFolderGiven) {
+    const FolderCase cases[] = {
+        {"/no/such/dir", "/no/such/dir/patch.jar"},
+        {"no-such-dir/sub", "no-such-dir/sub/patch.jar"},
+        {"jlaunch-no-such-folder", "jlaunch-no-such-folder/patch.jar"},
     };
-    for (const DirectoryCase& c : cases) {
-        EXPECT_EQ(ListJarsBeside(Native(c.programPath).c_str()), Native(c.expectedList)) << c.programPath;
+    for (const FolderCase& c : cases) {
+        EXPECT_EQ(ListJarsIn(Native(c.folder).c_str()), Native(c.expectedList)) << c.folder;
     }
 }
 
@@ -306,7 +304,7 @@ TEST(JarsPath, ListsPatchJarFirstThenEveryMatchUnfiltered) {
     fs::create_directory(dir.path / "lib.jar");
     std::string directory = dir.path.string();
 
-    std::vector<std::string> entries = SplitList(ListJarsBeside((directory + kDirSeparator + "myapp").c_str()));
+    std::vector<std::string> entries = SplitList(ListJarsIn(directory.c_str()));
     ASSERT_FALSE(entries.empty());
     EXPECT_EQ(entries[0], directory + kDirSeparator + "patch.jar");
     std::vector<std::string> found(entries.begin() + 1, entries.end());
@@ -322,7 +320,7 @@ TEST(JarsPath, DirectoryWithoutJarsGivesPatchJarAlone) {
     TempDir dir;
     WriteFile(dir.path / "readme.txt", "");
     std::string directory = dir.path.string();
-    EXPECT_EQ(ListJarsBeside((directory + kDirSeparator + "myapp").c_str()), directory + kDirSeparator + "patch.jar");
+    EXPECT_EQ(ListJarsIn(directory.c_str()), directory + kDirSeparator + "patch.jar");
 }
 
 TEST(JarsPath, ListsAManyJarDirectoryWhole) {
@@ -335,7 +333,7 @@ TEST(JarsPath, ListsAManyJarDirectoryWhole) {
         WriteFile(dir.path / name, "");
     }
     std::string directory = dir.path.string();
-    std::string list = ListJarsBeside((directory + kDirSeparator + "myapp").c_str());
+    std::string list = ListJarsIn(directory.c_str());
     EXPECT_GT(list.size(), 20000u);
     std::vector<std::string> entries = SplitList(list);
     ASSERT_EQ(entries.size(), 701u);
@@ -346,7 +344,7 @@ TEST(JarsPath, ListsAManyJarDirectoryWhole) {
     }
 }
 
-TEST(JarsPath, TakesAnArgvZeroPastAThousandCharacters) {
+TEST(JarsPath, TakesAFolderPastAThousandCharacters) {
     TempDir dir;
     fs::path deep = dir.path;
     for (int level = 0; level < 5; ++level) deep /= std::string(220, static_cast<char>('a' + level));
@@ -354,7 +352,7 @@ TEST(JarsPath, TakesAnArgvZeroPastAThousandCharacters) {
     WriteFile(deep / "app.jar", "");
     std::string directory = deep.string();
     ASSERT_GT(directory.size(), 1000u);
-    EXPECT_EQ(ListJarsBeside((directory + kDirSeparator + "myapp").c_str()), directory + kDirSeparator + "patch.jar" + kPathListSeparator +
+    EXPECT_EQ(ListJarsIn(directory.c_str()), directory + kDirSeparator + "patch.jar" + kPathListSeparator +
                                   directory + kDirSeparator + "app.jar");
 }
 

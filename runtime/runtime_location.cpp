@@ -5,6 +5,7 @@
 
 #include "base/diagnostics.h"
 #include "platform/platform.h"
+#include "runtime/home_designation.h"
 #include "runtime/registered_jre.h"
 #include "runtime/runtime_layout.h"
 
@@ -29,20 +30,23 @@ bool FindJreBesideLauncher(const char* launcherPath, TextBuffer jreHome) {
     return MarkerExists(kKitJreMarkerFormat, jreHome.text()) && jreHome.append(kKitJreSuffix);
 }
 
-/// The JRE home that the designator names; it must hold the marker.
-bool FindDesignatedJre(const char* jreDesignator, TextBuffer jreHome) {
-    if (jreHome.assign(jreDesignator) && MarkerExists(kJreMarkerFormat, jreHome.text())) return true;
-    WriteErrorText(kMissingMarkerMessage, jreDesignator);
+/// The JRE home that the designator names, below the launcher's folder when
+/// it is relative; it must hold the marker.
+bool FindDesignatedJre(const char* jreDesignator, const char* launcherFolder, TextBuffer jreHome) {
+    const char* home = ResolveHomeFolder(jreDesignator, launcherFolder != nullptr ? launcherFolder : "",
+                                         kNativePathStyle);
+    if (jreHome.assign(home) && MarkerExists(kJreMarkerFormat, jreHome.text())) return true;
+    WriteErrorText(kMissingMarkerMessage, home);
     return false;
 }
 
 bool DesignatesDirectory(const char* designator) {
-    return designator != nullptr && std::strchr(designator, kDirSeparator) != nullptr;
+    return designator != nullptr && NamesHomeFolder(designator, kNativePathStyle);
 }
 
-bool FindJre(const char* launcherPath, const char* jreDesignator, TextBuffer jreHome) {
-    if (FindJreBesideLauncher(launcherPath, jreHome)) return true;
-    if (DesignatesDirectory(jreDesignator)) return FindDesignatedJre(jreDesignator, jreHome);
+bool FindJre(const LauncherLocation& launcher, const char* jreDesignator, TextBuffer jreHome) {
+    if (FindJreBesideLauncher(launcher.path, jreHome)) return true;
+    if (DesignatesDirectory(jreDesignator)) return FindDesignatedJre(jreDesignator, launcher.folder, jreHome);
     if (QueryRegisteredJre(jreHome)) return true;
     WriteErrorText("%s", kMissingRegisteredMarkerMessage);
     return false;
@@ -74,13 +78,13 @@ const char* MissingVmLibraryMessage(const char* jreHome, const char* vmType) {
 
 }  // namespace
 
-StepOutcome LocateRuntime(const char* launcherPath, const char* jreDesignator, TextBuffer jreHome) {
-    if (LocateJre(launcherPath, jreDesignator, jreHome)) return Proceed();
+StepOutcome LocateRuntime(const LauncherLocation& launcher, const char* jreDesignator, TextBuffer jreHome) {
+    if (LocateJre(launcher, jreDesignator, jreHome)) return Proceed();
     return EndWith(kExitNoRuntime, "Error: could not find Java 2 Runtime Environment.");
 }
 
-bool LocateJre(const char* launcherPath, const char* jreDesignator, TextBuffer jreHome) {
-    if (!FindJre(launcherPath, jreDesignator, jreHome)) return false;
+bool LocateJre(const LauncherLocation& launcher, const char* jreDesignator, TextBuffer jreHome) {
+    if (!FindJre(launcher, jreDesignator, jreHome)) return false;
     if (processTraceEnabled) std::printf("JRE path is %s\n", jreHome.text());
     return true;
 }

@@ -5,15 +5,16 @@
 #include "base/launch_types.h"
 #include "runtime/known_vm_table.h"
 
-/// The JRE home: beside the launcher (found from `launcherPath`, which may
-/// be null), then the home that `jreDesignator` names when it holds a
-/// directory separator, else the registry. Ends the launch with status 2
-/// after the reasons that the search printed.
-StepOutcome LocateRuntime(const char* launcherPath, const char* jreDesignator, TextBuffer jreHome);
+/// The JRE home: around the launcher (the directory above its own folder),
+/// then the home that `jreDesignator` names when it names a folder
+/// (NamesHomeFolder; a relative one lies below the launcher's folder), else
+/// the registry. Ends the launch with status 2 after the reasons that the
+/// search printed.
+StepOutcome LocateRuntime(const LauncherLocation& launcher, const char* jreDesignator, TextBuffer jreHome);
 
 /// LocateRuntime without its closing message: false after printing the
 /// search's reasons. With trace on, a found home is listed.
-bool LocateJre(const char* launcherPath, const char* jreDesignator, TextBuffer jreHome);
+bool LocateJre(const LauncherLocation& launcher, const char* jreDesignator, TextBuffer jreHome);
 
 /// The directory two levels above the launcher; false (buffer empty) when
 /// the path is null or holds fewer than two separators, or the directory

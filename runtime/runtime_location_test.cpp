@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/diagnostics.h"
+#include "platform/path_rules.h"
 #include "platform/platform.h"
 #include "tests/support/registry_file_fixture.h"
 
@@ -102,6 +103,8 @@ protected:
     void SetUp() override {
         launcherPath = NewExecutablePath();
         ASSERT_NE(launcherPath, nullptr);
+        launcherFolder = NewFolderOf(launcherPath, kNativePathStyle);
+        launcher = {launcherPath, launcherFolder};
         PathText home;
         ASSERT_TRUE(ApplicationHome(launcherPath, home));
         ASSERT_FALSE(PathExists((std::string(home.text()) + "/lib/libjava.so").c_str()));
@@ -110,6 +113,7 @@ protected:
     }
     void TearDown() override {
         std::free(launcherPath);
+        std::free(launcherFolder);
         processTraceEnabled = false;
         RegistryFileTest::TearDown();
     }
@@ -119,7 +123,7 @@ protected:
         PathText buffer;
         ::testing::internal::CaptureStdout();
         ::testing::internal::CaptureStderr();
-        bool found = LocateJre(launcherPath, jreDesignator, buffer);
+        bool found = LocateJre(launcher, jreDesignator, buffer);
         std::fflush(stdout);
         *err = ::testing::internal::GetCapturedStderr();
         *out = ::testing::internal::GetCapturedStdout();
@@ -128,6 +132,8 @@ protected:
     }
 
     char* launcherPath = nullptr;
+    char* launcherFolder = nullptr;
+    LauncherLocation launcher = {nullptr, nullptr};
     const char* jreDesignator = nullptr;
 };
 
@@ -167,6 +173,29 @@ TEST_F(LocateJreTest, DesignatedHomeTooLongIsNotFoundAndNamedInFull) {
     EXPECT_EQ(err, "Error: could not find " + designator + "/lib/libjava.so\n");
 }
 
+// A launcher in <root>/app (its file need not exist): a relative home lies
+// below that folder, whatever the current directory.
+TEST_F(LocateJreTest, RelativeHomeLiesBelowTheLaunchersFolder) {
+    std::string root = FreshDirectory("relative");
+    MakeFile(root + "/app/runtime/lib/libjava.so");
+    std::string launcherFile = root + "/app/myapp";
+    std::string folder = root + "/app";
+    launcher = {launcherFile.c_str(), folder.c_str()};
+    UseRegistryFile(kRegistryWithJre);
+    processTraceEnabled = true;
+    std::string home, out, err;
+    for (const char* designation : {"./runtime", "runtime/.", "../app/runtime"}) {
+        jreDesignator = designation;
+        EXPECT_TRUE(Locate(&home, &out, &err)) << designation;
+        EXPECT_EQ(home, folder + "/" + designation);
+        EXPECT_EQ(out, "JRE path is " + folder + "/" + designation + "\n");
+        EXPECT_EQ(err, "");
+    }
+    jreDesignator = "./missing";
+    EXPECT_FALSE(Locate(&home, &out, &err));
+    EXPECT_EQ(err, "Error: could not find " + folder + "/./missing/lib/libjava.so\n") << "the registry is not read";
+}
+
 struct RegistryDesignatorCase {
     const char* what;
     const char* designator;
@@ -204,7 +233,7 @@ TEST_F(LocateJreTest, NothingPrintedOnSuccessWithTraceOff) {
 TEST_F(LocateJreTest, NotFoundEndsTheLaunchWithStatusTwo) {
     PathText home;
     ::testing::internal::CaptureStderr();
-    StepOutcome outcome = LocateRuntime(launcherPath, nullptr, home);
+    StepOutcome outcome = LocateRuntime(launcher, nullptr, home);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), kNoRegistryLines);
     EXPECT_TRUE(outcome.failed);
     EXPECT_EQ(outcome.status, kExitNoRuntime);

@@ -1,5 +1,5 @@
-"""The $JARS_PATH$ row: the list of the JAR files in the launcher's directory,
-as argv[0] names that directory, patch.jar first.
+"""The $JARS_PATH$ row: the list of the JAR files in the launcher's folder
+(the folder of its own file's real path), patch.jar first.
 
 Each case hands the list to the test VM as the class path (-cp $JARS_PATH$)
 and reads it back from the VM's option listing. The directory search returns
@@ -86,24 +86,25 @@ def test_jars_path_as_an_application_argument_is_the_same_text(sandbox, target):
     check_list(sandbox, target, result, sandbox.native(exe.parent), ["a.jar"], class_path, "cmd")
 
 
-# On Windows the program's argv[0] is always the full path that Wine resolved;
-# on POSIX it is what the caller wrote, and the directory comes from it.
+# However argv[0] names the launcher, the folder is its own file's.
+# (test_app_location.py starts it in every other way too.)
 
 @pytest.mark.posix_only
-def test_relative_argv0_gives_a_relative_directory(sandbox, target):
+def test_relative_argv0_gives_the_launchers_real_folder(sandbox, target):
     exe = app_with_jars_path(sandbox)
     (exe.parent / "a.jar").write_bytes(b"")
     result = sandbox.run("./app/bin/myapp", cwd=sandbox.root)
-    check_list(sandbox, target, result, "./app/bin", ["a.jar"])
+    check_list(sandbox, target, result, str(exe.parent), ["a.jar"])
 
 
 @pytest.mark.posix_only
-def test_argv0_without_a_separator_is_the_directory_itself(sandbox, target):
+def test_argv0_without_a_separator_gives_the_launchers_real_folder(sandbox, target):
     exe = app_with_jars_path(sandbox)
     (exe.parent / "beside.jar").write_bytes(b"")
-    # Started by its bare name through PATH: the search looks inside ./myapp.
+    # Started by its bare name through PATH, from a directory that holds a
+    # folder of that name: that folder is not searched.
     (sandbox.root / "myapp").mkdir()
     (sandbox.root / "myapp" / "inside.jar").write_bytes(b"")
     path = str(exe.parent) + os.pathsep + os.environ.get("PATH", "")
     result = sandbox.run("myapp", cwd=sandbox.root, env={"PATH": path})
-    check_list(sandbox, target, result, "myapp", ["inside.jar"])
+    check_list(sandbox, target, result, str(exe.parent), ["beside.jar"])

@@ -49,7 +49,7 @@ def seen(target, text):
 
 
 # ---------------------------------------------------------------------------
-# The executable's descriptor name: 259 characters in a 260-byte buffer
+# The executable's descriptor name: no fixed buffer
 # ---------------------------------------------------------------------------
 
 def install_with_descriptor_name(sandbox, length, name):
@@ -69,15 +69,17 @@ def test_descriptor_name_of_259_characters_is_read(sandbox):
     assert sandbox.run(exe, "cmd").out_err_status == (ran("Hello", "row", "cmd"), "", 0)
 
 
-def test_descriptor_name_of_260_characters_means_no_descriptor(sandbox, target):
-    # Neither name is tried, not even a.vuze, the name less its last
-    # character, which would fit: the launcher runs as without a descriptor.
+@pytest.mark.parametrize("length", [260, 1200])
+def test_descriptor_name_past_259_characters_is_read(sandbox, target, length):
+    # The name is composed on the heap from the launcher's own path, which
+    # has no limit either; the first name is read, not a.vuze.
+    if length > 260 and target.name == "win64":
+        pytest.skip("64-bit Wine does not start a program whose path is longer than 259 characters")
     home = sandbox.make_jre("jre")
-    exe = install_with_descriptor_name(sandbox, 260, "ab")
-    for descriptor in (exe.with_suffix(".vuze"), exe.with_name("a.vuze")):
-        write_rows(descriptor, sandbox.native(home), "Hello", "row")
-    assert len(sandbox.native(exe.with_name("a.vuze"))) == 259
-    assert sandbox.run(exe, "Hello", "cmd").out_err_status == ("", no_registered_jre(target), 2)
+    exe = install_with_descriptor_name(sandbox, length, "ab")
+    write_rows(exe.with_suffix(".vuze"), sandbox.native(home), "Hello", "row")
+    write_rows(exe.with_name("a.vuze"), sandbox.native(home), "Hello", "wrong")
+    assert sandbox.run(exe, "cmd").out_err_status == (ran("Hello", "row", "cmd"), "", 0)
 
 
 # ---------------------------------------------------------------------------
@@ -95,14 +97,14 @@ def test_hundred_rows_and_a_hundred_and_fifty_arguments_all_reach_main(sandbox):
 
 
 @pytest.mark.posix_only  # under Wine argv[0] is the full path that Wine resolved
-def test_argv0_of_more_than_a_thousand_characters_gives_the_jar_list_whole(sandbox, target):
+def test_argv0_of_more_than_a_thousand_characters_leaves_the_jar_list_to_the_real_folder(sandbox, target):
     home = sandbox.make_jre("jre")
     exe = sandbox.install_launcher("app/bin/myapp")
     write_rows(exe.with_suffix(".vuze"), sandbox.native(home), "-cp", "$JARS_PATH$", "Hello")
     (exe.parent / "lib.jar").write_bytes(b"")
     argv0 = "./" * 600 + "myapp"
-    directory = argv0[:-len("/myapp")]
-    assert len(argv0) > 1000 and len(directory) > 1000
+    assert len(argv0) > 1000
+    directory = str(exe.parent)
     class_path = f"{directory}/patch.jar:{directory}/lib.jar"
     result = sandbox.run(argv0, "x", cwd=exe.parent)
     assert result.out_err_status == (

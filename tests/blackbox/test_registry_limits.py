@@ -12,7 +12,7 @@ import re
 
 import pytest
 
-from testvm_lines import ran
+from testvm_lines import ran, ran_jar, stored_jar
 
 DEBUG = {"_JAVA_LAUNCHER_DEBUG": "1"}
 JRE_KEY = "Software\\JavaSoft\\Java Runtime Environment"
@@ -46,7 +46,7 @@ def jvm_cfg_text(sandbox, home_text):
 
 
 # ---------------------------------------------------------------------------
-# The launcher's own path: 259 characters in a 260-byte buffer
+# The launcher's own path: no fixed buffer
 # ---------------------------------------------------------------------------
 
 def install_launcher_of_length(sandbox, length):
@@ -64,16 +64,23 @@ def test_launcher_path_of_259_characters_runs_normally(sandbox):
 
 
 @pytest.mark.parametrize("length", [260, 1200])
-def test_launcher_path_past_259_characters_runs_as_a_plain_launcher(sandbox, target, length):
-    # The launcher cannot have its own path: no descriptor is looked for, and
-    # its file cannot be read, so it shows no appended JAR. It runs the class
-    # named on its command line with the registered JRE.
+@pytest.mark.parametrize("packaging", ["descriptor", "appended JAR"])
+def test_launcher_path_past_259_characters_runs_normally(sandbox, target, length, packaging):
+    # The launcher has its own path whatever its length: it reads its
+    # descriptor, or it runs its appended JAR with its whole path as the
+    # -jar operand.
     if target.name == "win64":
         pytest.skip("64-bit Wine does not start a program whose path is longer than 259 characters")
     registered_jre(sandbox)
     exe = install_launcher_of_length(sandbox, length)
-    exe.with_suffix(".vuze").write_bytes(b"ignored\nHello\n")
-    assert sandbox.run(exe, "Hello", "x").out_err_status == (ran("Hello", "x"), "", 0)
+    if packaging == "descriptor":
+        exe.with_suffix(".vuze").write_bytes(b"1.4\nHello\nrow\n")
+        expected = ran("Hello", "row", "x")
+    else:
+        with open(exe, "ab") as file:
+            file.write(stored_jar())
+        expected = ran_jar(sandbox.native(exe), "x")
+    assert sandbox.run(exe, "x").out_err_status == (expected, "", 0)
 
 
 # ---------------------------------------------------------------------------

@@ -9,8 +9,13 @@
 //     none beginning with '#';
 //   - the spliced vector holds argv[0], rows 2..n ("$JARS_PATH$" replaced by
 //     the JAR list) and the command-line arguments, null-terminated;
+//   - a row without tokens is passed on as it is; a row with $APP_DIR$ and
+//     no "${" is the row with each $APP_DIR$ replaced by the folder; a row
+//     naming a variable that is not set ends the splice with status 1 and
+//     the message that names it;
 //   - a descriptor name, when one is made, fits its 260 bytes and ends in ".vuze".
 // An odd-sized input runs with trace output on, so the trace lines run too.
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -18,10 +23,12 @@
 #include "base/bounded_text.h"
 #include "base/diagnostics.h"
 #include "packaging/app_descriptor.h"
+#include "packaging/descriptor_tokens.h"
 #include "packaging/jar_discovery.h"
 
 namespace {
 
+std::string folder;
 std::string executablePath;
 std::string descriptorPath;
 
@@ -37,13 +44,41 @@ void CheckRows(const DescriptorRowTable& rows) {
     }
 }
 
+// The row with every "$APP_DIR$" replaced by the folder.
+std::string WithFolder(const char* row) {
+    std::string text = row;
+    const std::string token = kAppFolderToken;
+    for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + folder.size())) {
+        text.replace(at, token.size(), folder);
+    }
+    return text;
+}
+
+// What a row that is not "$JARS_PATH$" became.
+void CheckExpandedRow(const char* row, const char* entry) {
+    FuzzCheck(entry != nullptr, "every row stands for a text");
+    if (!HoldsRowTokens(row)) {
+        FuzzCheck(entry == row, "a row without tokens is passed on as it is");
+    } else if (std::strstr(row, "${") == nullptr) {
+        FuzzCheck(WithFolder(row) == entry, "$APP_DIR$ stands for the launcher's folder");
+    }
+}
+
 void CheckSplice(const DescriptorRowTable& rows) {
     int count = rows.count;
     const char* commandLine[] = {executablePath.c_str(), "first", "second", nullptr};
-    PackagedCommand packaged = SpliceDescriptorRows(rows, {3, commandLine});
+    PackagedCommand packaged = {{0, nullptr}, nullptr};
+    StepOutcome outcome = SpliceDescriptorRows(rows, {3, commandLine}, folder.c_str(), &packaged);
+    if (outcome.failed) {
+        FuzzCheck(outcome.status == kExitFailure, "an unset variable ends the launch with status 1");
+        FuzzCheck(outcome.message != nullptr && std::strncmp(outcome.message, "Error: environment variable ", 28) == 0,
+                  "an unset variable is named");
+        FuzzCheck(std::strstr(outcome.message, descriptorPath.c_str()) != nullptr, "the descriptor is named");
+        return;
+    }
     int argumentCount = packaged.arguments.count;
     ArgumentVector argumentVector = packaged.arguments.vector;
-    FuzzCheck(packaged.jreDesignator == rows.rows[0], "row 1 designates the JRE");
+    CheckExpandedRow(rows.rows[0], packaged.jreDesignator);
     FuzzCheck(argumentCount == count + 2, "the vector holds rows 2..n and both arguments");
     FuzzCheck(argumentVector[argumentCount] == nullptr, "the vector ends with a null");
     FuzzCheck(argumentVector[0] == commandLine[0], "argv[0] stays first");
@@ -55,7 +90,7 @@ void CheckSplice(const DescriptorRowTable& rows) {
             FuzzCheck(jarList == nullptr || entry == jarList, "every $JARS_PATH$ row shares one list");
             jarList = entry;
         } else {
-            FuzzCheck(entry == rows.rows[row], "a row is passed on as it is");
+            CheckExpandedRow(rows.rows[row], entry);
         }
     }
     FuzzCheck(std::strcmp(argumentVector[count], "first") == 0, "the command line follows the rows");
@@ -78,7 +113,10 @@ void CheckDescriptorName(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     SilenceLauncherOutput();
-    executablePath = FuzzScratchDirectory() + "/app";
+    folder = FuzzScratchDirectory();
+    executablePath = folder + "/app";
+    // One variable that is set, so that both sides of ${NAME} run.
+    setenv("JLAUNCH_FUZZ_SET", "set", 1);
     descriptorPath = executablePath + ".vuze";
     KeepLauncherBlocks();
     return 0;
