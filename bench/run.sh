@@ -297,35 +297,81 @@ print("\n".join(lines))
 EOF
 }
 
-# prepare_own <name> <setup: files=N | descriptor=yes|no | cfg=N | args=N>...:
+# alias_chain <count>: the default entry, then count aliases, each naming the
+# one before it, the first naming the default: -a<count-1> leads to -server
+# after count steps, and each step names an entry far from the last.
+alias_chain() {
+  python3 - "$1" <<'EOF'
+import sys
+count = int(sys.argv[1])
+lines = ["-server KNOWN"] + [f"-a{i} ALIASED_TO {'-server' if i == 0 else f'-a{i - 1}'}" for i in range(count)]
+print("\n".join(lines))
+EOF
+}
+
+# registry_file <count> <home>: a registry file of count keys of other
+# software, each with a value, then the JavaSoft keys that register <home>
+# as version 1.4 last, where a reader that searched from the start for every
+# key would look longest.
+registry_file() {
+  python3 - "$1" "$2" <<'EOF'
+import sys
+count, home = int(sys.argv[1]), sys.argv[2]
+lines = ["REGEDIT4", ""]
+for i in range(count):
+    lines += [f"[HKEY_LOCAL_MACHINE\\Software\\Vendor{i % 100}\\Product{i}]", f'"Version"="{i}"', ""]
+jre = "HKEY_LOCAL_MACHINE\\Software\\JavaSoft\\Java Runtime Environment"
+lines += [f"[{jre}]", '"CurrentVersion"="1.4"', "", f"[{jre}\\1.4]", f'"JavaHome"="{home}"', ""]
+sys.stdout.write("\r\n".join(lines))
+EOF
+}
+
+# prepare_own <name> <setup: files=N | descriptor=yes|no | cfg=N | aliases=N | registry=N | args=N>...:
 # the runtime tree of a case and its two command files, <name>.jlaunch and
 # <name>.trivial (the do-nothing program with the same arguments).
 prepare_own() {
   local name=$1; shift
-  local home=$own_root/$name files=0 descriptor="" cfg="" argument_count=0 setting
+  local home=$own_root/$name files=0 descriptor="" cfg="" aliases="" registry="" argument_count=0 setting
   for setting in "$@"; do
     case $setting in
       files=*) files=${setting#files=} ;;
       descriptor=*) descriptor=${setting#descriptor=} ;;
       cfg=*) cfg=${setting#cfg=} ;;
+      aliases=*) aliases=${setting#aliases=} ;;
+      registry=*) registry=${setting#registry=} ;;
       args=*) argument_count=${setting#args=} ;;
     esac
   done
   # The tree is kept between runs when its recipe has not changed.
-  local recipe="$files|$descriptor|$cfg|$(stat -c '%s %Y' "$launcher" "$testvm" | tr '\n' ' ')"
+  local recipe="$files|$descriptor|$cfg|$aliases|$registry|$(stat -c '%s %Y' "$launcher" "$testvm" | tr '\n' ' ')"
   if [[ ! -f $home/recipe || $(cat "$home/recipe") != "$recipe" ]]; then
     echo "setting up $name ..." >&2
     make_jre "$home" "$testvm" copy
     if [[ $files -gt 0 ]]; then make_files "$home/bin" "$files"; fi
     if [[ -n $descriptor ]]; then descriptor_rows "$descriptor" > "$home/bin/java.vuze"; fi
     if [[ -n $cfg ]]; then jvm_cfg_lines "$cfg" > "$home/lib/jvm.cfg"; fi
+    if [[ -n $aliases ]]; then alias_chain "$aliases" > "$home/lib/jvm.cfg"; fi
+    if [[ -n $registry ]]; then
+      # The launcher of the registry cases sits where it finds no runtime by
+      # itself; its descriptor's row 1.4 leads to the registry.
+      mkdir -p "$home/app/bin"
+      cp "$launcher" "$home/app/bin/java"
+      printf '1.4\n-cp\n.\nHello\n' > "$home/app/bin/java.vuze"
+      registry_file "$registry" "$home" > "$home/registry.reg"
+    fi
     echo "$recipe" > "$home/recipe"
   fi
-  local arguments=() index
-  if [[ -z $descriptor ]]; then arguments=(-cp . Hello); fi
+  local arguments=() index program=("$home/bin/java") before=()
+  if [[ -n $aliases ]]; then arguments=("-a$((aliases - 1))"); fi
+  if [[ -z $descriptor && -z $registry ]]; then arguments+=(-cp . Hello); fi
+  if [[ -n $registry ]]; then
+    # Both commands go through env, which names the registry file.
+    before=(/usr/bin/env "JLAUNCH_REGISTRY_FILE=$home/registry.reg")
+    program=("$home/app/bin/java")
+  fi
   for ((index = 0; index < argument_count; index++)); do arguments+=("a$index"); done
-  write_command "$work/commands/$name.jlaunch" jlaunch "$home/bin/java" "${arguments[@]}"
-  write_command "$work/commands/$name.trivial" trivial "$trivial" "${arguments[@]}"
+  write_command "$work/commands/$name.jlaunch" jlaunch "${before[@]}" "${program[@]}" "${arguments[@]}"
+  write_command "$work/commands/$name.trivial" trivial "${before[@]}" "$trivial" "${arguments[@]}"
 }
 
 # own_case <name> <size> <description> <setup>...: one row of table 2. Every
@@ -416,6 +462,12 @@ own_case jars-row-10k 10000 "\$JARS_PATH\$ row, 10,000 files (500 JARs listed)" 
 own_case jars-row-100k 100000 "\$JARS_PATH\$ row, 100,000 files (5,000 JARs listed)" descriptor=yes files=100000
 own_case cfg-1k 1000 "1,000-line jvm.cfg" cfg=1000
 own_case cfg-10k 10000 "10,000-line jvm.cfg" cfg=10000
+own_case aliases-1k 1000 "jvm.cfg alias chain of 1,000 followed to its end" aliases=1000
+own_case aliases-10k 10000 "jvm.cfg alias chain of 10,000 followed to its end" aliases=10000
+own_case aliases-100k 100000 "jvm.cfg alias chain of 100,000 followed to its end" aliases=100000
+own_case registry-1k 1000 "registry file of 1,000 keys, the JRE's last (through env)" registry=1000
+own_case registry-10k 10000 "registry file of 10,000 keys, the JRE's last (through env)" registry=10000
+own_case registry-100k 100000 "registry file of 100,000 keys, the JRE's last (through env)" registry=100000
 own_case args-1k 1000 "1,000 application arguments" args=1000
 own_case args-10k 10000 "10,000 application arguments" args=10000
 own_case args-100k 100000 "100,000 application arguments" args=100000

@@ -110,7 +110,9 @@ static StepOutcome ResolveSelectedEntry(const KnownVmTable& table, VmChoice* cho
 
 // The type chosen, pointing into the table, the arguments or the environment.
 static StepOutcome ChooseVmType(const KnownVmTable& table, Arguments* arguments, const char** vmType) {
+    // An empty value names no VM type: it counts as unset.
     const char* environmentType = std::getenv("JDK_ALTERNATE_VM");
+    if (environmentType != nullptr && environmentType[0] == '\0') environmentType = nullptr;
     VmChoice choice = {environmentType, -1};
     ScanArguments(table, arguments, &choice);
     if (choice.candidate == nullptr) {

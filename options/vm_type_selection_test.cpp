@@ -145,6 +145,10 @@ INSTANTIATE_TEST_SUITE_P(
         SelectionCase{{"-Jsmall", "-J", "-J-smal", "Main"}, nullptr, {"-Jsmall", "-J", "-J-smal", "Main"}, "fast", ""},
         SelectionCase{{"-J-quick", "Main"}, "tiny", {"Main"}, "fast", ""},
         SelectionCase{{"Main"}, "tiny", {"Main"}, "tiny", ""},
+        // An empty JDK_ALTERNATE_VM counts as unset: the default, or the options' choice.
+        SelectionCase{{"Main"}, "", {"Main"}, "fast", ""},
+        SelectionCase{{"-small", "Main"}, "", {"Main"}, "small", ""},
+        SelectionCase{{"-XXaltjvm=", "Main"}, "", {"Main"}, "", ""},
         SelectionCase{{"-XXaltjvm=/x", "-old"}, nullptr, {}, "fast",
                       "Warning: old VM not supported; fast VM will be used\n"}));
 
@@ -169,6 +173,25 @@ TEST_F(VmTypeSelectionTest, LongerAliasChainsAreFollowed) {
     std::string vmType;
     Select(Load("-base KNOWN\n-a ALIASED_TO -b\n-b ALIASED_TO -c\n-c ALIASED_TO -d\n-d KNOWN\n"), {"-a"}, &vmType);
     EXPECT_EQ(vmType, "d");
+}
+
+// A long chain, each alias naming the entry before it, followed from its
+// far end; and a table whose names repeat, where the first entry of a name
+// is the one that counts.
+TEST_F(VmTypeSelectionTest, LongChainsAndRepeatedNamesResolveThroughTheIndex) {
+    std::string table = "-base KNOWN\n";
+    constexpr int kChain = 5000;
+    for (int i = 0; i < kChain; i++) {
+        table += "-a" + std::to_string(i) + " ALIASED_TO " + (i == 0 ? std::string("-end") : "-a" + std::to_string(i - 1)) +
+                 "\n";
+    }
+    table += "-end KNOWN\n-end ERROR\n-a0 ERROR\n";
+    std::string vmType;
+    std::string last = "-a" + std::to_string(kChain - 1);
+    Select(Load(table.c_str()), {last.c_str(), "Main"}, &vmType);
+    EXPECT_EQ(vmType, "end");
+    Select(Load(table.c_str()), {"-J-a0", "Main"}, &vmType);
+    EXPECT_EQ(vmType, "end");
 }
 
 TEST_F(VmTypeSelectionTest, ResultOutlivesTheTable) {

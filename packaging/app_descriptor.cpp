@@ -31,12 +31,19 @@ void DropLineFeed(TextBuffer line) {
 }
 
 // The two names in turn: after the executable, then after the executable
-// less the last character of its name. Null when neither opens.
+// less the last character of its name. Null when neither opens. A file that
+// is there but cannot be read (no permission, no regular file) draws a
+// warning with the system's reason, and the search goes on as if it were
+// missing.
 FILE* OpenDescriptor(const char* executablePath, TextBuffer name) {
     for (bool dropLastCharacter : {false, true}) {
         if (!DescriptorName(executablePath, dropLastCharacter, name)) return nullptr;
-        FILE* file = OpenTextFile(name.text());
+        FileOpenFailure failure;
+        FILE* file = OpenFileForReading(name.text(), FileReadMode::Text, &failure);
         if (file != nullptr) return file;
+        if (!failure.missing) {
+            WriteWarningText("Warning: could not read `%s': %s\n", name.text(), failure.reason);
+        }
     }
     return nullptr;
 }
@@ -46,11 +53,17 @@ FILE* OpenDescriptor(const char* executablePath, TextBuffer name) {
 // are heap copies; an allocation that fails ends the process with status 1.
 void ReadRows(FILE* file, const char* name, DescriptorRowTable* table) {
     FixedText<260> line;
-    while (ReadTextLine(line, file)) {
+    size_t length = 0;
+    while (ReadTextLine(line, file, &length)) {
         if (line.text()[0] == '#') continue;
         if (table->count == kMaxDescriptorRows) {
             WriteWarningText("Warning: can't read more than %d entries from\n`%s'\n", kMaxDescriptorRows, name);
             break;
+        }
+        // A NUL byte ends the row's text; what follows it on the line is lost.
+        if (std::memchr(line.text(), '\0', length) != nullptr) {
+            WriteWarningText("Warning: NUL byte in row %d of `%s'; the row ends there\n", table->count + 1,
+                             name);
         }
         DropLineFeed(line);
         if (processTraceEnabled) std::printf("java.cfg[%d] = ->%s<-\n", table->count, line.text());

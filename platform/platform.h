@@ -132,8 +132,10 @@ bool IsSameDirectory(const char* left, const char* right);
 /// file reads as Windows text mode reads it, so that one file serves
 /// everywhere: a carriage return before a line feed is dropped, and a 0x1A
 /// byte (Ctrl-Z, which old editors put at the end) ends the text. False at
-/// end of text or on a read error with nothing read.
-bool ReadTextLine(TextBuffer line, FILE* file);
+/// end of text or on a read error with nothing read. `length`, when given,
+/// gets the number of bytes read, which a NUL byte among them makes longer
+/// than the text.
+bool ReadTextLine(TextBuffer line, FILE* file, size_t* length = nullptr);
 
 // ---------------------------------------------------------------------------
 // Dynamic libraries

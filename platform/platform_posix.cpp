@@ -178,7 +178,7 @@ bool IsSameDirectory(const char* left, const char* right) {
            leftStatus.st_dev == rightStatus.st_dev && leftStatus.st_ino == rightStatus.st_ino;
 }
 
-bool ReadTextLine(TextBuffer line, FILE* file) {
+bool ReadTextLine(TextBuffer line, FILE* file, size_t* lengthRead) {
     // Reads like Windows text mode: CR LF arrives as LF, a lone CR stays, and
     // a 0x1A byte ends the text. That byte is put back, so every later read
     // meets it again and finds the end. The launcher has one thread, so the
@@ -205,6 +205,7 @@ bool ReadTextLine(TextBuffer line, FILE* file) {
         if (c == '\n') break;
     }
     out[length] = '\0';
+    if (lengthRead != nullptr) *lengthRead = length;
     return length > 0;
 }
 

@@ -327,11 +327,20 @@ bool IsSameDirectory(const char* left, const char* right) {
     return lstrcmpiA(leftPath.text(), rightPath.text()) == 0;
 }
 
-bool ReadTextLine(TextBuffer line, FILE* file) {
-    // Text mode has already turned CR LF into LF.
+bool ReadTextLine(TextBuffer line, FILE* file, size_t* length) {
+    // Text mode has already turned CR LF into LF and stops at 0x1A. fgets
+    // tells no length; with the buffer filled with non-zero bytes first, the
+    // last zero in it is the one that fgets wrote after what it read.
+    if (length != nullptr) std::memset(line.data(), 0x7F, line.capacity());
     if (std::fgets(line.data(), static_cast<int>(line.capacity()), file) == nullptr) {
         line.clear();
+        if (length != nullptr) *length = 0;
         return false;
+    }
+    if (length != nullptr) {
+        size_t end = line.capacity() - 1;
+        while (end > 0 && line.data()[end] != '\0') end--;
+        *length = end;
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "runtime/known_vm_table.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,8 +42,8 @@ struct KeywordKind {
     VmKind kind;
 };
 static const KeywordKind kKeywords[] = {
-    {"KNOWN", VmKind::Known},   {"ALIASED_TO", VmKind::AliasedTo}, {"WARN", VmKind::Warn},
-    {"ERROR", VmKind::Error},   {"IGNORE", VmKind::Ignore},        {"IF_SERVER_CLASS", VmKind::Known},
+    {"KNOWN", VmKind::Known}, {"ALIASED_TO", VmKind::AliasedTo}, {"WARN", VmKind::Warn},
+    {"ERROR", VmKind::Error}, {"IGNORE", VmKind::Ignore},        {"IF_SERVER_CLASS", VmKind::Known},
 };
 
 // The kind that a keyword field starts with; false when none matches.
@@ -111,6 +112,54 @@ static void ReadCfgLine(char* line, int lineNumber, const char* path, KnownVmTab
     table->count++;
 }
 
+// FNV-1a over the bytes of a name, cut to the table's chains.
+static int ChainOfName(const KnownVmTable& table, const char* name) {
+    uint32_t hash = 2166136261u;
+    for (const char* at = name; *at != '\0'; at++) {
+        hash ^= static_cast<unsigned char>(*at);
+        hash *= 16777619u;
+    }
+    return static_cast<int>(hash & static_cast<uint32_t>(table.bucketCount - 1));
+}
+
+// The indexed entry named `name`, or -1.
+static int FindIndexedVm(const KnownVmTable& table, const char* name) {
+    for (int i = table.buckets[ChainOfName(table, name)]; i >= 0; i = table.nextInChain[i]) {
+        if (std::strcmp(name, table.entries[i].name) == 0) return i;
+    }
+    return -1;
+}
+
+static void ReleaseKnownVmIndex(KnownVmTable* table) {
+    std::free(table->buckets);
+    std::free(table->nextInChain);
+    table->buckets = nullptr;
+    table->nextInChain = nullptr;
+    table->bucketCount = 0;
+    table->indexedCount = 0;
+}
+
+// Builds the index of the table's entries anew, once the file is read: the
+// first entry of each name goes in; a later entry of the same name could
+// never be found, and stays out so that no chain grows with repeats.
+static void IndexKnownVms(KnownVmTable* table) {
+    ReleaseKnownVmIndex(table);
+    int chains = 16;
+    while (chains < 2 * table->count) chains *= 2;
+    table->buckets = static_cast<int*>(AllocOrDie(sizeof(int) * static_cast<size_t>(chains)));
+    table->nextInChain = static_cast<int*>(AllocOrDie(sizeof(int) * static_cast<size_t>(table->count + 1)));
+    table->bucketCount = chains;
+    for (int chain = 0; chain < chains; chain++) table->buckets[chain] = -1;
+    for (int i = 0; i < table->count; i++) {
+        table->nextInChain[i] = -1;
+        if (FindIndexedVm(*table, table->entries[i].name) >= 0) continue;
+        int chain = ChainOfName(*table, table->entries[i].name);
+        table->nextInChain[i] = table->buckets[chain];
+        table->buckets[chain] = i;
+    }
+    table->indexedCount = table->count;
+}
+
 StepOutcome LoadKnownVmTable(const char* jreHome, KnownVmTable* table) {
     int64_t start = processTraceEnabled ? ReadTimer() : 0;
     FixedText<kCfgPathSize> path;
@@ -118,7 +167,8 @@ StepOutcome LoadKnownVmTable(const char* jreHome, KnownVmTable* table) {
     if (ComposeJvmCfgPath(path, jreHome)) file = OpenTextFile(path.text());
     if (file == nullptr) {
         // A home too long for the path names itself: there is no file to name.
-        return EndWith(kExitFailure, FormatNewText("Error: could not open `%s'", path.empty() ? jreHome : path.text()));
+        return EndWith(kExitFailure,
+                       FormatNewText("Error: could not open `%s'", path.empty() ? jreHome : path.text()));
     }
     FixedText<kCfgLineSize> line;
     int lineNumber = 0;
@@ -127,12 +177,14 @@ StepOutcome LoadKnownVmTable(const char* jreHome, KnownVmTable* table) {
         ReadCfgLine(line.data(), lineNumber, path.text(), table);
     }
     std::fclose(file);
+    IndexKnownVms(table);
     if (processTraceEnabled) PrintTimingLine("%ld micro seconds to parse jvm.cfg\n", start);
     return Proceed();
 }
 
 int FindKnownVm(const KnownVmTable& table, const char* name) {
     if (StartsWith(name, "-J")) name += 2;
+    if (table.bucketCount > 0 && table.indexedCount == table.count) return FindIndexedVm(table, name);
     for (int i = 0; i < table.count; i++) {
         if (std::strcmp(name, table.entries[i].name) == 0) return i;
     }
@@ -156,5 +208,6 @@ void ReleaseKnownVmTable(KnownVmTable* table) {
         std::free(table->entries[i].alias);
     }
     std::free(table->entries);
+    ReleaseKnownVmIndex(table);
     *table = KnownVmTable();
 }

@@ -16,6 +16,15 @@ struct KnownVmTable {
     KnownVm* entries = nullptr;
     int count = 0;
     int capacity = 0;
+    /// The first entry of each name, found by a hash of the name, so that
+    /// looking a name up costs the same however long the table is:
+    /// `bucketCount` chains (a power of two) start in `buckets` and go on
+    /// through `nextInChain`, -1 ending them. LoadKnownVmTable builds it for
+    /// the `indexedCount` entries the table then holds.
+    int* buckets = nullptr;
+    int* nextInChain = nullptr;
+    int bucketCount = 0;
+    int indexedCount = 0;
 };
 
 /// Reads <jreHome>/lib/<arch>/jvm.cfg (or lib/jvm.cfg when that is absent)
@@ -23,7 +32,9 @@ struct KnownVmTable {
 /// "Error: could not open `<path>'" when the file cannot be opened.
 StepOutcome LoadKnownVmTable(const char* jreHome, KnownVmTable* table);
 
-/// Index of the first entry named `name` ("-J" in front is passed over), or -1.
+/// Index of the first entry named `name` ("-J" in front is passed over), or
+/// -1. Through the table's index when it covers every entry, else (a table
+/// filled by hand) by going through the entries.
 int FindKnownVm(const KnownVmTable& table, const char* name);
 
 /// Capacity 10, then doubled.

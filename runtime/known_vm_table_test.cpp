@@ -268,6 +268,32 @@ TEST_F(KnownVmTableTest, DuplicateNamesFindTheFirst) {
     EXPECT_EQ(FindKnownVm(table, "-J-b"), 1);
 }
 
+TEST_F(KnownVmTableTest, EveryNameOfALongTableIsFoundAtItsFirstEntry) {
+    std::string content;
+    constexpr int kEntries = 20000;
+    for (int i = 0; i < kEntries; i++) content += "-vm" + std::to_string(i % (kEntries / 2)) + " KNOWN\n";
+    LoadTable(content);
+    ASSERT_EQ(table.count, kEntries);
+    for (int i = 0; i < kEntries; i++) {
+        std::string name = "-vm" + std::to_string(i % (kEntries / 2));
+        ASSERT_EQ(FindKnownVm(table, name.c_str()), i % (kEntries / 2)) << name;
+    }
+    EXPECT_EQ(FindKnownVm(table, "-vm"), -1);
+    EXPECT_EQ(FindKnownVm(table, "-vm20000"), -1);
+}
+
+TEST_F(KnownVmTableTest, TableFilledByHandIsSearchedToo) {
+    char first[] = "-a";
+    char second[] = "-b";
+    KnownVm entries[] = {{first, VmKind::Known, nullptr}, {second, VmKind::Known, nullptr}};
+    KnownVmTable byHand;
+    byHand.entries = entries;
+    byHand.count = 2;
+    byHand.capacity = 2;
+    EXPECT_EQ(FindKnownVm(byHand, "-J-b"), 1);
+    EXPECT_EQ(FindKnownVm(byHand, "-c"), -1);
+}
+
 TEST_F(KnownVmTableTest, ReturnsTheCountAndEmptyFileGivesZero) {
     fs::path home = MakeTempDirectory();
     WriteFile(ArchJvmCfg(home), "-a KNOWN\n-b KNOWN\n");

@@ -5,6 +5,8 @@ The launcher sits in app/bin, where no JRE is found beside it, and the JRE in
 a tree of its own that only the descriptor's first row leads to; so every
 case that runs at all shows that row 1 was taken as the JRE home.
 """
+import errno
+import os
 import re
 import subprocess
 from pathlib import Path
@@ -233,3 +235,69 @@ def test_ctrl_z_ends_the_descriptor_on_every_build(sandbox, body, args):
     home, exe = app_tree(sandbox)
     write_descriptor(descriptor_of(exe), f"{sandbox.native(home)}\nHello\n{body}")
     assert sandbox.run(exe, "cmd").out_err_status == (ran("Hello", *args, "cmd"), "", 0)
+
+
+# ---------------------------------------------------------------------------
+# Descriptors that are there but cannot be read, and rows with a NUL byte
+# ---------------------------------------------------------------------------
+
+def unreadable(sandbox, path, reason):
+    return f"Warning: could not read `{sandbox.native(path)}': {reason}\n"
+
+
+def make_unreadable(path, kind):
+    """Something named like a descriptor that is not a file one can read."""
+    if kind == "directory":
+        path.mkdir()
+    elif kind == "fifo":
+        os.mkfifo(path)  # no one writes to it: an open that waited would never end
+    elif kind == "symlink loop":
+        path.symlink_to(path.name)
+    elif kind == "no permission":
+        path.write_bytes(b"never read\n")
+        path.chmod(0)
+    else:
+        raise ValueError(kind)
+
+
+NOT_REGULAR = "not a regular file"
+UNREADABLE_KINDS = [
+    ("directory", NOT_REGULAR),
+    pytest.param("fifo", NOT_REGULAR, marks=pytest.mark.posix_only),
+    pytest.param("symlink loop", os.strerror(errno.ELOOP), marks=pytest.mark.posix_only),
+    pytest.param("no permission", os.strerror(errno.EACCES), marks=[
+        pytest.mark.posix_only,
+        pytest.mark.skipif(os.geteuid() == 0, reason="permissions do not bind root")]),
+]
+
+
+@pytest.mark.parametrize("kind, reason", UNREADABLE_KINDS)
+def test_unreadable_descriptor_warns_then_the_shorter_name_is_read(sandbox, kind, reason):
+    home, exe = app_tree(sandbox, launcher="app/bin/myappw")
+    make_unreadable(exe.parent / "myappw.vuze", kind)
+    write_descriptor(exe.parent / "myapp.vuze", f"{sandbox.native(home)}\nHello\nshort\n")
+    result = sandbox.run(exe, timeout=30)
+    assert result.out_err_status == (
+        ran("Hello", "short"), unreadable(sandbox, exe.parent / "myappw.vuze", reason), 0)
+
+
+@pytest.mark.parametrize("kind, reason", UNREADABLE_KINDS)
+def test_unreadable_descriptor_alone_warns_and_counts_as_none(sandbox, kind, reason):
+    home = sandbox.make_jre("app")  # the launcher in app/bin finds this JRE by itself
+    exe = sandbox.install_launcher("app/bin/myapp")
+    make_unreadable(descriptor_of(exe), kind)
+    result = sandbox.run(exe, "Hello", timeout=30)
+    assert result.out_err_status == (ran("Hello"), unreadable(sandbox, descriptor_of(exe), reason), 0)
+
+
+def test_nul_byte_in_a_row_warns_with_the_row_number_and_keeps_the_row_up_to_it(sandbox):
+    home, exe = app_tree(sandbox)
+    path = descriptor_of(exe)
+    # Rows 1 to 5 (the comment is no row); rows 3 and 5 hold NUL bytes, row 5 two of them.
+    path.write_bytes(f"{sandbox.native(home)}\nHello\n#a comment\x00\nab\x00cd\nplain\n\x00x\x00y\n".encode())
+    result = sandbox.run(exe)
+    name = sandbox.native(path)
+    assert result.out_err_status == (
+        ran("Hello", "ab", "plain", ""),
+        f"Warning: NUL byte in row 3 of `{name}'; the row ends there\n"
+        f"Warning: NUL byte in row 5 of `{name}'; the row ends there\n", 0)

@@ -45,6 +45,10 @@ def no_vm(sandbox, target, home, vm_type):
     (["-client", "Hello"], None, "fast", [], [], ""),
     (["-small", "-client", "Hello"], None, "small", [], [], ""),
     (["-client", "Hello"], {"JDK_ALTERNATE_VM": "other"}, "other", [], [], ""),
+    # An empty JDK_ALTERNATE_VM counts as unset.
+    (["Hello"], {"JDK_ALTERNATE_VM": ""}, "fast", [], [], ""),
+    (["-small", "Hello"], {"JDK_ALTERNATE_VM": ""}, "small", [], [], ""),
+    (["-client", "Hello"], {"JDK_ALTERNATE_VM": ""}, "fast", [], [], ""),
 ])
 def test_selected_type_runs_and_its_options_are_gone(sandbox, target, args, env, installed, options, app_args,
                                                       errors):
