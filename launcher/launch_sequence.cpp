@@ -92,12 +92,18 @@ void ReadLauncherLocation(Launch& launch) {
 
 // The descriptor's rows, or else an appended JAR, rewrite the command line
 // and designate the JRE; status 1 for a row that names a variable that is
-// not set.
+// not set. A descriptor of its first row alone beside an appended JAR
+// designates the JRE of that JAR, which runs as it would without the
+// descriptor.
 void ApplyPackaging(Launch& launch) {
     launch.descriptorRows = ReadAppDescriptor(launch.launcher.path);
+    const DescriptorRowTable& rows = launch.descriptorRows;
     PackagedCommand packaged = {launch.arguments, nullptr};
-    if (launch.descriptorRows.count > 0) {
-        EndIfFailed(SpliceDescriptorRows(launch.descriptorRows, launch.arguments, launch.launcher.folder, &packaged));
+    if (rows.count > 0) {
+        EndIfFailed(SpliceDescriptorRows(rows, launch.arguments, launch.launcher.folder, &packaged));
+        PackagedCommand appended = {launch.arguments, nullptr};
+        if (rows.count == 1) appended = InsertAppendedJarArguments(launch.launcher.path, launch.arguments);
+        if (appended.jreDesignator != nullptr) packaged.arguments = appended.arguments;
     } else {
         packaged = InsertAppendedJarArguments(launch.launcher.path, launch.arguments);
     }

@@ -12,37 +12,46 @@
 #include "runtime/platform_runtimes.h"
 #include "runtime/registered_jre.h"
 #include "runtime/release_file.h"
+#include "runtime/runtime_location.h"
 
 namespace {
 
 // ---- The registry's runtime keys ------------------------------------------
 
-/// A key whose subkeys each name one installed runtime: the subkey's name is
+/// How the subkeys of a runtime key name their runtime: the subkey's name is
 /// its version (after `namePrefix`), and the value `valueName` of the subkey,
 /// or of the key `valuePath` below it, is its home.
-struct RuntimeRegistryKey {
-    const char* key;
+struct RuntimeKeyLayout {
     const char* valuePath;
     const char* valueName;
     const char* namePrefix;
 };
 
+const RuntimeKeyLayout kJavaSoftLayout = {"", "JavaHome", ""};
+const RuntimeKeyLayout kMsiLayout = {"\\hotspot\\MSI", "Path", ""};
+const RuntimeKeyLayout kZuluLayout = {"", "InstallationPath", "zulu-"};
+
+struct RuntimeRegistryKey {
+    const char* key;
+    const RuntimeKeyLayout* layout;
+};
+
 const RuntimeRegistryKey kRuntimeRegistryKeys[] = {
     // Java 8 and older, and some newer installers.
-    {"Software\\JavaSoft\\Java Runtime Environment", "", "JavaHome", ""},
-    {"Software\\JavaSoft\\Java Development Kit", "", "JavaHome", ""},
+    {"Software\\JavaSoft\\Java Runtime Environment", &kJavaSoftLayout},
+    {"Software\\JavaSoft\\Java Development Kit", &kJavaSoftLayout},
     // Java 9 and newer.
-    {"Software\\JavaSoft\\JRE", "", "JavaHome", ""},
-    {"Software\\JavaSoft\\JDK", "", "JavaHome", ""},
+    {"Software\\JavaSoft\\JRE", &kJavaSoftLayout},
+    {"Software\\JavaSoft\\JDK", &kJavaSoftLayout},
     // Eclipse Temurin, and its older names.
-    {"Software\\Eclipse Adoptium\\JDK", "\\hotspot\\MSI", "Path", ""},
-    {"Software\\Eclipse Adoptium\\JRE", "\\hotspot\\MSI", "Path", ""},
-    {"Software\\Eclipse Foundation\\JDK", "\\hotspot\\MSI", "Path", ""},
-    {"Software\\Eclipse Foundation\\JRE", "\\hotspot\\MSI", "Path", ""},
-    {"Software\\AdoptOpenJDK\\JDK", "\\hotspot\\MSI", "Path", ""},
-    {"Software\\AdoptOpenJDK\\JRE", "\\hotspot\\MSI", "Path", ""},
-    {"Software\\Microsoft\\JDK", "\\hotspot\\MSI", "Path", ""},
-    {"Software\\Azul Systems\\Zulu", "", "InstallationPath", "zulu-"},
+    {"Software\\Eclipse Adoptium\\JDK", &kMsiLayout},
+    {"Software\\Eclipse Adoptium\\JRE", &kMsiLayout},
+    {"Software\\Eclipse Foundation\\JDK", &kMsiLayout},
+    {"Software\\Eclipse Foundation\\JRE", &kMsiLayout},
+    {"Software\\AdoptOpenJDK\\JDK", &kMsiLayout},
+    {"Software\\AdoptOpenJDK\\JRE", &kMsiLayout},
+    {"Software\\Microsoft\\JDK", &kMsiLayout},
+    {"Software\\Azul Systems\\Zulu", &kZuluLayout},
 };
 
 /// The VM types whose library tells a home's architecture, in this order.
@@ -51,7 +60,8 @@ const char* const kArchitectureVmTypes[] = {"server", "client", "minimal", "zero
 // ---- Names in a sorted list -----------------------------------------------
 
 /// Names copied onto the heap, to be visited in byte order whatever order
-/// the registry or the file system lists them in.
+/// the registry or the file system lists them in. Never released: the
+/// process ends after one launch.
 struct NameList {
     char** names;
     size_t count;
@@ -79,27 +89,18 @@ void SortNames(NameList* list) {
     if (list->count > 1) std::qsort(list->names, list->count, sizeof(char*), CompareNames);
 }
 
-void ReleaseNames(NameList* list) {
-    for (size_t i = 0; i < list->count; i++) std::free(list->names[i]);
-    std::free(list->names);
-    *list = NameList{nullptr, 0, 0};
+/// "Runtime source <what><name>: absent", or the number of entries found there.
+void TraceSource(const char* what, const char* name, bool present, size_t count, const char* entry) {
+    if (!processTraceEnabled) return;
+    if (!present) {
+        std::printf("Runtime source %s%s: absent\n", what, name);
+        return;
+    }
+    std::printf("Runtime source %s%s: %lu %s%s\n", what, name, static_cast<unsigned long>(count), entry,
+                count == 1 ? "" : "s");
 }
-
-const char* Plural(size_t count) { return count == 1 ? "" : "s"; }
 
 // ---- One candidate ----------------------------------------------------------
-
-bool MarkerExists(const char* format, const char* home) {
-    PathText marker;
-    return marker.format(format, home) && PathExists(marker.text());
-}
-
-/// The home of the directory: itself when it holds the marker, its "jre"
-/// when that does (a development kit); false when neither does.
-bool FindHomeIn(const char* named, TextBuffer home) {
-    if (MarkerExists(kJreMarkerFormat, named)) return home.assign(named);
-    return MarkerExists(kKitJreMarkerFormat, named) && home.format("%s%s", named, kKitJreSuffix);
-}
 
 /// The architecture of the first VM library of the home that can be read,
 /// else the one that the release file's OS_ARCH names; format Unknown when neither tells.
@@ -113,22 +114,10 @@ LibraryArchitecture HomeArchitecture(const char* home, const char* osArch) {
     return ArchitectureOfOsArch(osArch);
 }
 
-CandidateVerdict VerdictOfFit(VersionFit fit) {
-    switch (fit) {
-        case VersionFit::Fits: return CandidateVerdict::Fits;
-        case VersionFit::TooOld: return CandidateVerdict::TooOld;
-        case VersionFit::TooNew: return CandidateVerdict::TooNew;
-    }
-    return CandidateVerdict::TooNew;
-}
 
 const char* SourceName(CandidateSource source) {
-    switch (source) {
-        case CandidateSource::JavaHome: return "JAVA_HOME";
-        case CandidateSource::Registry: return "registry";
-        case CandidateSource::Folder: return "folder";
-    }
-    return "";
+    static const char* const kSourceNames[] = {"JAVA_HOME", "registry", "folder"};
+    return kSourceNames[static_cast<int>(source)];
 }
 
 /// "version 17.0.2, too old" and the like.
@@ -158,6 +147,41 @@ void PrintCandidate(const RuntimeCandidate& candidate, const VersionRequirement&
     DescribeVerdict(candidate, requirement, stream);
 }
 
+static_assert(static_cast<int>(CandidateVerdict::TooOld) == static_cast<int>(VersionFit::TooOld) &&
+                  static_cast<int>(CandidateVerdict::TooNew) == static_cast<int>(VersionFit::TooNew),
+              "a version's fit is the candidate's verdict");
+
+/// Looks at the directory that a source names, in a candidate fresh from
+/// Consider: is it a runtime home (its marker, or the marker of its "jre"),
+/// what is its version (the release file's JAVA_VERSION, else
+/// `sourceVersion`), does it meet the requirement, and is its VM library of
+/// the launcher's architecture.
+void EvaluateCandidate(const VersionRequirement& requirement, const char* named, const char* sourceVersion,
+                       RuntimeCandidate* candidate) {
+    if (!candidate->named.assign(named) || !FindHomeIn(named, candidate->home)) {
+        candidate->verdict = CandidateVerdict::NotRuntimeHome;
+        return;
+    }
+    FixedText<kPathBufferSize> osArch;
+    const char* home = candidate->home.text();
+    ReadReleaseFile(named, candidate->versionText, osArch);
+    if (candidate->versionText.empty() && std::strcmp(home, named) != 0) {
+        ReadReleaseFile(home, candidate->versionText, osArch);
+    }
+    if (candidate->versionText.empty()) candidate->versionText.assign(sourceVersion);
+    if (!ParseRuntimeVersion(candidate->versionText.text(), &candidate->version)) {
+        candidate->verdict = CandidateVerdict::VersionUnknown;
+        return;
+    }
+    candidate->verdict = static_cast<CandidateVerdict>(FitVersion(requirement, candidate->version));
+    if (candidate->verdict != CandidateVerdict::Fits) return;
+    LibraryArchitecture architecture = HomeArchitecture(home, osArch.text());
+    if (architecture.format != BinaryFormat::Unknown && !FitsLauncher(architecture)) {
+        candidate->verdict = CandidateVerdict::OtherArchitecture;
+        DescribeArchitecture(architecture, candidate->architecture);
+    }
+}
+
 // ---- The search ---------------------------------------------------------------
 
 /// The candidate seen before that names the same directory, or null.
@@ -169,14 +193,17 @@ const RuntimeCandidate* SeenBefore(const RuntimeSearch& search, const char* name
 }
 
 /// Adds the directory as a candidate, unless seen before, and chooses it
-/// when it fits and is newer than the one chosen so far.
-void Consider(RuntimeSearch* search, CandidateSource source, const char* named, const char* sourceVersion) {
-    if (std::strlen(named) >= kPathBufferSize) {
-        if (processTraceEnabled) std::printf("Runtime candidate %s: path too long\n", named);
-        return;
-    }
-    if (const RuntimeCandidate* seen = SeenBefore(*search, named)) {
-        if (processTraceEnabled) std::printf("Runtime candidate %s: the same as %s\n", named, seen->named.text());
+/// when it fits and is newer than the one chosen so far. `foundAs` is the
+/// name under which the source gave it (a folder's entry may be a link).
+void Consider(RuntimeSearch* search, CandidateSource source, const char* foundAs, const char* named,
+              const char* sourceVersion) {
+    const RuntimeCandidate* seen = nullptr;
+    bool tooLong = std::strlen(named) >= kPathBufferSize;
+    if (tooLong || (seen = SeenBefore(*search, named)) != nullptr) {
+        if (processTraceEnabled) {
+            std::printf("Runtime candidate %s (%s): %s%s\n", foundAs, SourceName(source),
+                        tooLong ? "path too long" : "the same runtime as ", tooLong ? "" : seen->named.text());
+        }
         return;
     }
     RuntimeCandidate* candidate = new (AllocOrDie(sizeof(RuntimeCandidate))) RuntimeCandidate();
@@ -205,7 +232,7 @@ void SearchJavaHome(RuntimeSearch* search) {
     const char* javaHome = std::getenv("JAVA_HOME");
     bool set = javaHome != nullptr && javaHome[0] != '\0';
     if (processTraceEnabled) std::printf("Runtime source JAVA_HOME: %s\n", set ? javaHome : "not set");
-    if (set) Consider(search, CandidateSource::JavaHome, javaHome, "");
+    if (set) Consider(search, CandidateSource::JavaHome, javaHome, javaHome, "");
 }
 
 /// The version in a subkey's name: the name after the key's prefix.
@@ -215,22 +242,21 @@ const char* VersionOfKeyName(const char* name, const char* prefix) {
 }
 
 /// One subkey of a runtime key: its home value, then the candidate.
-void SearchRegistrySubkey(RuntimeSearch* search, RegistryKey key, const char* keyText,
-                          const RuntimeRegistryKey& kind, const char* name) {
+void SearchRegistrySubkey(RuntimeSearch* search, RegistryKey key, const RuntimeRegistryKey& kind,
+                          const char* name) {
     PathText valueKeyName;
     PathText home;
     RegistryKey valueKey = nullptr;
-    bool found = valueKeyName.format("%s%s", name, kind.valuePath) &&
+    const RuntimeKeyLayout& layout = *kind.layout;
+    bool found = valueKeyName.format("%s%s", name, layout.valuePath) &&
                  OpenRegistryKey(key, valueKeyName.text(), &valueKey);
     if (found) {
-        found = ReadRegistryString(valueKey, kind.valueName, home);
+        found = ReadRegistryString(valueKey, layout.valueName, home);
         CloseRegistryKey(valueKey);
     }
-    if (!found) {
-        if (processTraceEnabled) std::printf("Runtime key %s\\%s%s: no value %s\n", keyText, name, kind.valuePath, kind.valueName);
-        return;
-    }
-    Consider(search, CandidateSource::Registry, home.text(), VersionOfKeyName(name, kind.namePrefix));
+    // A subkey without its value names no runtime: it is no candidate.
+    if (!found) return;
+    Consider(search, CandidateSource::Registry, home.text(), home.text(), VersionOfKeyName(name, layout.namePrefix));
 }
 
 void SearchRegistryKey(RuntimeSearch* search, RegistryKey root, const char* rootName,
@@ -239,17 +265,15 @@ void SearchRegistryKey(RuntimeSearch* search, RegistryKey root, const char* root
     keyText.format("%s\\%s", rootName, kind.key);
     RegistryKey key = nullptr;
     if (!OpenRegistryKey(root, kind.key, &key)) {
-        if (processTraceEnabled) std::printf("Runtime source %s: absent\n", keyText.text());
+        TraceSource("", keyText.text(), false, 0, "");
         return;
     }
     NameList names = {nullptr, 0, 0};
     PathText name;
     for (uint32_t index = 0; EnumerateRegistrySubkey(key, index, name); index++) AddName(name.text(), &names);
     SortNames(&names);
-    if (processTraceEnabled) std::printf("Runtime source %s: %lu subkey%s\n", keyText.text(),
-                                 static_cast<unsigned long>(names.count), Plural(names.count));
-    for (size_t i = 0; i < names.count; i++) SearchRegistrySubkey(search, key, keyText.text(), kind, names.names[i]);
-    ReleaseNames(&names);
+    TraceSource("", keyText.text(), true, names.count, "subkey");
+    for (size_t i = 0; i < names.count; i++) SearchRegistrySubkey(search, key, kind, names.names[i]);
     CloseRegistryKey(key);
 }
 
@@ -268,20 +292,16 @@ void SearchRegistry(RuntimeSearch* search) {
 void SearchFolder(const char* folder, void* context) {
     RuntimeSearch* search = static_cast<RuntimeSearch*>(context);
     NameList names = {nullptr, 0, 0};
-    if (!ForEachSubdirectory(folder, AddName, &names)) {
-        if (processTraceEnabled) std::printf("Runtime source folder %s: absent\n", folder);
-        return;
-    }
+    bool present = ForEachSubdirectory(folder, AddName, &names);
+    TraceSource("folder ", folder, present, names.count, "subfolder");
     SortNames(&names);
-    if (processTraceEnabled) std::printf("Runtime source folder %s: %lu subfolder%s\n", folder,
-                                 static_cast<unsigned long>(names.count), Plural(names.count));
     for (size_t i = 0; i < names.count; i++) {
         PathText entry;
         PathText real;
         if (!entry.format("%s%c%s", folder, kDirSeparator, names.names[i])) continue;
-        Consider(search, CandidateSource::Folder, ResolveRealPath(entry.text(), real) ? real.text() : entry.text(), "");
+        const char* named = ResolveRealPath(entry.text(), real) ? real.text() : entry.text();
+        Consider(search, CandidateSource::Folder, entry.text(), named, "");
     }
-    ReleaseNames(&names);
 }
 
 /// "Java 17", "Java 17 or newer", "Java 11 to 17", from the text as written.
@@ -304,35 +324,6 @@ void PrintRequirementInWords(const VersionRequirement& requirement, FILE* stream
 
 }  // namespace
 
-void EvaluateCandidate(const VersionRequirement& requirement, const char* named, const char* sourceVersion,
-                       RuntimeCandidate* candidate) {
-    candidate->home.clear();
-    candidate->versionText.clear();
-    candidate->architecture.clear();
-    candidate->version = JavaVersion{};
-    if (!candidate->named.assign(named) || !FindHomeIn(named, candidate->home)) {
-        candidate->verdict = CandidateVerdict::NotRuntimeHome;
-        return;
-    }
-    FixedText<kPathBufferSize> osArch;
-    const char* home = candidate->home.text();
-    ReadReleaseFile(named, candidate->versionText, osArch);
-    if (candidate->versionText.empty() && std::strcmp(home, named) != 0) {
-        ReadReleaseFile(home, candidate->versionText, osArch);
-    }
-    if (candidate->versionText.empty()) candidate->versionText.assign(sourceVersion);
-    if (!ParseRuntimeVersion(candidate->versionText.text(), &candidate->version)) {
-        candidate->verdict = CandidateVerdict::VersionUnknown;
-        return;
-    }
-    candidate->verdict = VerdictOfFit(FitVersion(requirement, candidate->version));
-    if (candidate->verdict != CandidateVerdict::Fits) return;
-    LibraryArchitecture architecture = HomeArchitecture(home, osArch.text());
-    if (architecture.format != BinaryFormat::Unknown && !FitsLauncher(architecture)) {
-        candidate->verdict = CandidateVerdict::OtherArchitecture;
-        DescribeArchitecture(architecture, candidate->architecture);
-    }
-}
 
 void SearchInstalledRuntimes(const VersionRequirement& requirement, RuntimeSearch* search) {
     *search = RuntimeSearch{&requirement, nullptr, nullptr, nullptr};
@@ -347,21 +338,14 @@ void PrintNoRuntimeFits(const RuntimeSearch& search) {
     const VersionRequirement& requirement = *search.requirement;
     std::fprintf(stderr, "Error: no Java runtime satisfies the version requirement '%s' (", requirement.text);
     PrintRequirementInWords(requirement, stderr);
-    std::fprintf(stderr, ").\n");
-    if (search.first == nullptr) {
-        std::fprintf(stderr, "Runtimes considered: none.\n");
-    } else {
-        std::fprintf(stderr, "Runtimes considered:\n");
-        for (const RuntimeCandidate* candidate = search.first; candidate != nullptr; candidate = candidate->next) {
-            std::fprintf(stderr, "    ");
-            PrintCandidate(*candidate, requirement, stderr);
-            std::fprintf(stderr, "\n");
-        }
+    std::fprintf(stderr, ").\nRuntimes considered:%s\n", search.first == nullptr ? " none." : "");
+    for (const RuntimeCandidate* candidate = search.first; candidate != nullptr; candidate = candidate->next) {
+        std::fprintf(stderr, "    ");
+        PrintCandidate(*candidate, requirement, stderr);
+        std::fprintf(stderr, "\n");
     }
-    std::fprintf(stderr, "Install ");
-    PrintRequirementInWords(requirement, stderr);
     std::fprintf(stderr,
-                 ", set JAVA_HOME to the home of such a runtime, or write the full path of a runtime home "
+                 "Install such a runtime, set JAVA_HOME to its home, or write the full path of a runtime home "
                  "into the first row of the descriptor.\n");
 }
 

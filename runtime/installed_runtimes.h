@@ -9,7 +9,7 @@
 /// Where a candidate came from.
 enum class CandidateSource { JavaHome, Registry, Folder };
 
-/// Why a candidate was taken or passed over.
+/// Why a candidate was taken or passed over; the first three are those of VersionFit.
 enum class CandidateVerdict { Fits, TooOld, TooNew, OtherArchitecture, NotRuntimeHome, VersionUnknown };
 
 /// One directory that a source named, and what was found in it.
@@ -31,14 +31,6 @@ struct RuntimeSearch {
     RuntimeCandidate* last;
     RuntimeCandidate* chosen;  ///< null when none fits
 };
-
-/// Looks at the directory that a source names: is it a runtime home (its
-/// marker, or the marker of its "jre"), what is its version (the release
-/// file's JAVA_VERSION, else `sourceVersion`), does it meet the requirement,
-/// and is its VM library of the launcher's architecture. Fills `candidate`
-/// (its `next` and `source` are left alone).
-void EvaluateCandidate(const VersionRequirement& requirement, const char* named, const char* sourceVersion,
-                       RuntimeCandidate* candidate);
 
 /// Gathers the candidates, with one trace line for each source and each
 /// candidate: JAVA_HOME, which is chosen when it fits; otherwise every key

@@ -113,6 +113,11 @@ protected:
     std::string root_;
 };
 
+/// The last line of the message when nothing fits.
+const std::string kAdvice =
+    "Install such a runtime, set JAVA_HOME to its home, or write the full path of a runtime home into the first "
+    "row of the descriptor.\n";
+
 std::string Registry(const std::string& keys) { return "REGEDIT4\n\n" + keys; }
 
 std::string RegistryKeyLines(const std::string& key, const std::string& valueName, const std::string& value) {
@@ -153,9 +158,8 @@ TEST_F(InstalledRuntimesTest, JavaHomeWinsWhenItFitsAndIsListedWhenItDoesNot) {
               "Error: no Java runtime satisfies the version requirement '22+' (Java 22 or newer).\n"
               "Runtimes considered:\n"
               "    " + chosen + " (JAVA_HOME): version 17.0.2, too old\n"
-              "    " + newer + " (folder): version 21, too old\n"
-              "Install Java 22 or newer, set JAVA_HOME to the home of such a runtime, or write the full path of a "
-              "runtime home into the first row of the descriptor.\n");
+              "    " + newer + " (folder): version 21, too old\n" +
+              kAdvice);
     EXPECT_EQ(outcome.out, "");
 }
 
@@ -164,9 +168,8 @@ TEST_F(InstalledRuntimesTest, AnEmptyJavaHomeCountsAsUnset) {
     Outcome outcome = Find("17");
     EXPECT_EQ(outcome.err,
               "Error: no Java runtime satisfies the version requirement '17' (Java 17).\n"
-              "Runtimes considered: none.\n"
-              "Install Java 17, set JAVA_HOME to the home of such a runtime, or write the full path of a runtime "
-              "home into the first row of the descriptor.\n");
+              "Runtimes considered: none.\n" +
+              kAdvice);
 }
 
 TEST_F(InstalledRuntimesTest, EveryReasonToPassARuntimeOver) {
@@ -198,9 +201,8 @@ TEST_F(InstalledRuntimesTest, EveryReasonToPassARuntimeOver) {
               "    " + jvm + "d-empty (folder): not a runtime home\n"
               "    " + jvm + "e-norelease (folder): version unknown\n"
               "    " + jvm + "f-badrelease (folder): version unknown\n"
-              "    " + jvm + "g-arm (folder): version 17.0.9, other architecture (64-bit Linux (AArch64))\n"
-              "Install Java 11.0.21 to 17, set JAVA_HOME to the home of such a runtime, or write the full path of "
-              "a runtime home into the first row of the descriptor.\n");
+              "    " + jvm + "g-arm (folder): version 17.0.9, other architecture (64-bit Linux (AArch64))\n" +
+              kAdvice);
 }
 
 TEST_F(InstalledRuntimesTest, AnArchitectureThatCannotBeToldIsNotHeldAgainstAHome) {
@@ -259,9 +261,8 @@ TEST_F(InstalledRuntimesTest, ADirectorySeenBeforeIsNotConsideredAgain) {
     EXPECT_EQ(outcome.err,
               "Error: no Java runtime satisfies the version requirement '21' (Java 21).\n"
               "Runtimes considered:\n"
-              "    " + root_ + "/usr/lib/jvm/java-1.17.0-openjdk (registry): version 17.0.21.1, too old\n"
-              "Install Java 21, set JAVA_HOME to the home of such a runtime, or write the full path of a runtime "
-              "home into the first row of the descriptor.\n");
+              "    " + root_ + "/usr/lib/jvm/java-1.17.0-openjdk (registry): version 17.0.21.1, too old\n" +
+              kAdvice);
     // A folder's entries count by their real path.
     UseNoRegistry();
     EXPECT_EQ(Find("17").home, home);
@@ -282,8 +283,8 @@ TEST_F(InstalledRuntimesTest, TheTraceShowsEachSourceEachCandidateAndTheChoice) 
         for (const char* key : keys) {
             std::string source = std::string("Runtime source ") + rootName + "\\Software\\" + key;
             if (std::string(rootName) == "HKEY_LOCAL_MACHINE" && std::string(key) == "JavaSoft\\JDK") {
+                // Its subkey holds no home value: no candidate.
                 expected += source + ": 1 subkey\n";
-                expected += "Runtime key HKEY_LOCAL_MACHINE\\Software\\JavaSoft\\JDK\\17: no value JavaHome\n";
             } else {
                 expected += source + ": absent\n";
             }

@@ -6,8 +6,10 @@
 #include "base/diagnostics.h"
 #include "platform/platform.h"
 #include "runtime/home_designation.h"
+#include "runtime/installed_runtimes.h"
 #include "runtime/registered_jre.h"
 #include "runtime/runtime_layout.h"
+#include "runtime/version_requirement.h"
 
 // Every path here is composed in a buffer of the platform's path size. A path
 // that does not fit (a home near the limit with its marker or "jre" appended,
@@ -24,10 +26,7 @@ bool MarkerExists(const char* format, const char* home) {
 /// A JRE in the directory above the launcher's own, or the JRE below it that
 /// a development kit holds.
 bool FindJreBesideLauncher(const char* launcherPath, TextBuffer jreHome) {
-    if (!ApplicationHome(launcherPath, jreHome)) return false;
-    if (MarkerExists(kJreMarkerFormat, jreHome.text())) return true;
-    // The kit's marker path is longer than its home with the suffix, so that fits too.
-    return MarkerExists(kKitJreMarkerFormat, jreHome.text()) && jreHome.append(kKitJreSuffix);
+    return ApplicationHome(launcherPath, jreHome) && FindHomeIn(jreHome.text(), jreHome);
 }
 
 /// The JRE home that the designator names, below the launcher's folder when
@@ -44,9 +43,17 @@ bool DesignatesDirectory(const char* designator) {
     return designator != nullptr && NamesHomeFolder(designator, kNativePathStyle);
 }
 
+/// A designator that is no directory may state a version requirement.
+bool StatesRequirement(const char* designator) {
+    VersionRequirement requirement;
+    return !DesignatesDirectory(designator) && ParseVersionRequirement(designator, &requirement);
+}
+
 bool FindJre(const LauncherLocation& launcher, const char* jreDesignator, TextBuffer jreHome) {
     if (FindJreBesideLauncher(launcher.path, jreHome)) return true;
     if (DesignatesDirectory(jreDesignator)) return FindDesignatedJre(jreDesignator, launcher.folder, jreHome);
+    VersionRequirement requirement;
+    if (ParseVersionRequirement(jreDesignator, &requirement)) return FindRequiredRuntime(requirement, jreHome);
     if (QueryRegisteredJre(jreHome)) return true;
     WriteErrorText("%s", kMissingRegisteredMarkerMessage);
     return false;
@@ -78,8 +85,17 @@ const char* MissingVmLibraryMessage(const char* jreHome, const char* vmType) {
 
 }  // namespace
 
+bool FindHomeIn(const char* directory, TextBuffer home) {
+    if (MarkerExists(kJreMarkerFormat, directory)) return home.assign(directory);
+    // The kit's marker path is longer than its home with the suffix, so that fits too.
+    return MarkerExists(kKitJreMarkerFormat, directory) && home.format("%s%s", directory, kKitJreSuffix);
+}
+
 StepOutcome LocateRuntime(const LauncherLocation& launcher, const char* jreDesignator, TextBuffer jreHome) {
     if (LocateJre(launcher, jreDesignator, jreHome)) return Proceed();
+    // The search for a required version has said all there is to say: what
+    // was required, what was found, and what to do.
+    if (StatesRequirement(jreDesignator)) return EndWith(kExitNoRuntime, nullptr);
     return EndWith(kExitNoRuntime, "Error: could not find Java 2 Runtime Environment.");
 }
 

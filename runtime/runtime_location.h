@@ -16,6 +16,11 @@ StepOutcome LocateRuntime(const LauncherLocation& launcher, const char* jreDesig
 /// search's reasons. With trace on, a found home is listed.
 bool LocateJre(const LauncherLocation& launcher, const char* jreDesignator, TextBuffer jreHome);
 
+/// The runtime home in `directory`: the directory itself when it holds the
+/// marker, or its "jre" when that does (a development kit). False when
+/// neither does or the home does not fit; `directory` may be `home`'s own text.
+bool FindHomeIn(const char* directory, TextBuffer home);
+
 /// The directory two levels above the launcher; false (buffer empty) when
 /// the path is null or holds fewer than two separators, or the directory
 /// does not fit.

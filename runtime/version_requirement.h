@@ -44,7 +44,8 @@ struct VersionRequirement {
 /// directory, "1.4.2"). A "1.x" inside "+" or a range reads as x ("1.8+").
 bool ParseVersionRequirement(const char* designator, VersionRequirement* requirement);
 
-/// How a version stands to a requirement.
+/// How a version stands to a requirement (the candidates' verdicts begin
+/// with these three, in this order).
 enum class VersionFit { Fits, TooOld, TooNew };
 
 VersionFit FitVersion(const VersionRequirement& requirement, const JavaVersion& version);

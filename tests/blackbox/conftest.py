@@ -39,7 +39,8 @@ REAL_VMS = {
     "real25": REAL_JDK25 / "lib/server/libjvm.so",
 }
 CLEARED_VARIABLES = ("CLASSPATH", "JDK_ALTERNATE_VM", "_JAVA_LAUNCHER_DEBUG", "JLAUNCH_REGISTRY_FILE",
-                     "JAVA_TOOL_OPTIONS", "_JAVA_OPTIONS", "JDK_JAVA_OPTIONS")
+                     "JAVA_TOOL_OPTIONS", "_JAVA_OPTIONS", "JDK_JAVA_OPTIONS", "JAVA_HOME",
+                     "JLAUNCH_FILE_SYSTEM_ROOT")
 # Wine's texts for the errors of a DLL that does not load (FormatMessage of
 # ERROR_BAD_EXE_FORMAT and ERROR_MOD_NOT_FOUND), "%1" filled with the path.
 WINE_LOAD_REASONS = {
@@ -359,12 +360,13 @@ class Sandbox:
         if self.target.is_windows:
             self._wine_registry(["reg", "delete", r"HKLM\Software\JavaSoft", "/f"], check=False)
 
-    def _wine_registry(self, command, check):
+    def _wine_registry(self, command, check, view=None):
+        """Runs a `wine reg` command in the target's registry view, or in `view` ('/reg:32', '/reg:64')."""
         if self.registry_prefix is None:
             raise RuntimeError("registry tests belong in test_registry.py, which has its own Wine prefix")
         env = {**os.environ, **_wine_env(self.registry_prefix, self.display)}
         _ensure_wineserver(self.registry_prefix)
-        subprocess.run(["wine"] + command + [self.target.registry_view], env=env, check=check,
+        subprocess.run(["wine"] + command + [view or self.target.registry_view], env=env, check=check,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     # ---- running --------------------------------------------------------
