@@ -123,8 +123,8 @@ bool ForEachSubdirectory(const char* directory, DirectoryEntryVisitor visit, voi
 /// realpath; Win32: GetFullPathNameA). False when it cannot be had or does not fit.
 bool ResolveRealPath(const char* path, TextBuffer real);
 
-/// True when both paths name the same existing directory (POSIX: the same
-/// device and inode; Win32: the same full path, letter case ignored).
+/// True when both paths name the same directory (POSIX: an existing one of
+/// the same device and inode; Win32: the same full path, letter case ignored).
 bool IsSameDirectory(const char* left, const char* right);
 
 /// Reads like fgets: the characters up to and including the next line feed,

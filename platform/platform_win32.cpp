@@ -308,23 +308,11 @@ bool ResolveRealPath(const char* path, TextBuffer real) {
     return real.terminateAfter(written);
 }
 
-// The full path without the separators at its end, for comparing two paths.
-static bool ComparablePath(const char* path, TextBuffer full) {
-    if (!ResolveRealPath(path, full)) return false;
-    size_t length = full.length();
-    while (length > 3 && (full.data()[length - 1] == '\\' || full.data()[length - 1] == '/')) {
-        full.data()[--length] = '\0';
-    }
-    return true;
-}
-
 bool IsSameDirectory(const char* left, const char* right) {
     PathText leftPath;
     PathText rightPath;
-    if (!ComparablePath(left, leftPath) || !ComparablePath(right, rightPath)) return false;
-    DWORD attributes = GetFileAttributesA(leftPath.text());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return false;
-    return lstrcmpiA(leftPath.text(), rightPath.text()) == 0;
+    return ResolveRealPath(left, leftPath) && ResolveRealPath(right, rightPath) &&
+           lstrcmpiA(leftPath.text(), rightPath.text()) == 0;
 }
 
 bool ReadTextLine(TextBuffer line, FILE* file, size_t* length) {

@@ -7,11 +7,11 @@
 
 #include "base/diagnostics.h"
 #include "platform/platform.h"
-#include "runtime/runtime_layout.h"
 #include "runtime/library_architecture.h"
 #include "runtime/platform_runtimes.h"
 #include "runtime/registered_jre.h"
 #include "runtime/release_file.h"
+#include "runtime/runtime_layout.h"
 #include "runtime/runtime_location.h"
 
 namespace {
@@ -59,8 +59,8 @@ const char* const kArchitectureVmTypes[] = {"server", "client", "minimal", "zero
 
 // ---- Names in a sorted list -----------------------------------------------
 
-/// Names copied onto the heap, to be visited in byte order whatever order
-/// the registry or the file system lists them in. Never released: the
+/// A folder's subfolder names, copied onto the heap, to be visited in byte
+/// order whatever order the file system lists them in. Never released: the
 /// process ends after one launch.
 struct NameList {
     char** names;
@@ -71,12 +71,11 @@ struct NameList {
 void AddName(const char* name, void* context) {
     NameList* list = static_cast<NameList*>(context);
     if (list->count == list->capacity) {
-        size_t capacity = list->capacity == 0 ? 16 : list->capacity * 2;
-        char** names = static_cast<char**>(AllocOrDie(capacity * sizeof(char*)));
+        list->capacity = list->capacity * 2 + 16;
+        char** names = static_cast<char**>(AllocOrDie(list->capacity * sizeof(char*)));
         if (list->count > 0) std::memcpy(names, list->names, list->count * sizeof(char*));
         std::free(list->names);
         list->names = names;
-        list->capacity = capacity;
     }
     list->names[list->count++] = FormatNewText("%s", name);
 }
@@ -85,141 +84,119 @@ int CompareNames(const void* left, const void* right) {
     return std::strcmp(*static_cast<char* const*>(left), *static_cast<char* const*>(right));
 }
 
-void SortNames(NameList* list) {
-    if (list->count > 1) std::qsort(list->names, list->count, sizeof(char*), CompareNames);
-}
-
 /// "Runtime source <what><name>: absent", or the number of entries found there.
 void TraceSource(const char* what, const char* name, bool present, size_t count, const char* entry) {
     if (!processTraceEnabled) return;
-    if (!present) {
-        std::printf("Runtime source %s%s: absent\n", what, name);
-        return;
-    }
-    std::printf("Runtime source %s%s: %lu %s%s\n", what, name, static_cast<unsigned long>(count), entry,
-                count == 1 ? "" : "s");
+    std::printf(present ? "Runtime source %s%s: %lu %s%s\n" : "Runtime source %s%s: absent\n", what, name,
+                static_cast<unsigned long>(count), entry, count == 1 ? "" : "s");
 }
 
 // ---- One candidate ----------------------------------------------------------
 
-/// The architecture of the first VM library of the home that can be read,
-/// else the one that the release file's OS_ARCH names; format Unknown when neither tells.
-LibraryArchitecture HomeArchitecture(const char* home, const char* osArch) {
+enum class CandidateSource { JavaHome, Registry, Folder };
+
+/// Why a candidate was taken or passed over; the first three are those of VersionFit.
+enum class CandidateVerdict { Fits, TooOld, TooNew, OtherArchitecture, NotRuntimeHome, VersionUnknown };
+
+static_assert(static_cast<int>(CandidateVerdict::TooOld) == static_cast<int>(VersionFit::TooOld) &&
+                  static_cast<int>(CandidateVerdict::TooNew) == static_cast<int>(VersionFit::TooNew),
+              "a version's fit is the candidate's verdict");
+
+/// One directory that a source named, and what was found in it.
+struct RuntimeCandidate {
+    PathText named;        ///< the directory as its source names it
+    PathText home;         ///< the runtime home: `named`, or its "jre" of a development kit
+    PathText versionText;  ///< the version as read (release file, else the registry key's name)
+    JavaVersion version;
+    CandidateSource source;
+    CandidateVerdict verdict;
+    LibraryArchitecture architecture;  ///< of its VM library, for OtherArchitecture
+    RuntimeCandidate* next;
+};
+
+/// The candidates of one search, in the order of the search, and the one chosen.
+struct RuntimeSearch {
+    const VersionRequirement* requirement;
+    RuntimeCandidate* first;
+    RuntimeCandidate** end;    ///< where the next candidate is linked in
+    RuntimeCandidate* chosen;  ///< null while none fits
+};
+
+/// The architecture of the first VM library of the home that can be read;
+/// format Unknown when there is none.
+LibraryArchitecture HomeArchitecture(const char* home) {
     for (const char* vmType : kArchitectureVmTypes) {
         PathText library;
         if (!library.format(kVmLibraryFormat, home, vmType)) continue;
         LibraryArchitecture architecture = ReadLibraryArchitecture(library.text());
         if (architecture.format != BinaryFormat::Unknown) return architecture;
     }
-    return ArchitectureOfOsArch(osArch);
+    return LibraryArchitecture{};
 }
 
-
-const char* SourceName(CandidateSource source) {
-    static const char* const kSourceNames[] = {"JAVA_HOME", "registry", "folder"};
-    return kSourceNames[static_cast<int>(source)];
-}
-
-/// "version 17.0.2, too old" and the like.
-void DescribeVerdict(const RuntimeCandidate& candidate, const VersionRequirement& requirement, FILE* stream) {
-    switch (candidate.verdict) {
-        case CandidateVerdict::NotRuntimeHome:
-            std::fprintf(stream, "not a runtime home");
-            return;
-        case CandidateVerdict::VersionUnknown:
-            std::fprintf(stream, "version unknown");
-            return;
-        default:
-            break;
-    }
-    std::fprintf(stream, "version %s, ", candidate.versionText.text());
-    switch (candidate.verdict) {
-        case CandidateVerdict::Fits: std::fprintf(stream, "satisfies '%s'", requirement.text); break;
-        case CandidateVerdict::TooOld: std::fprintf(stream, "too old"); break;
-        case CandidateVerdict::TooNew: std::fprintf(stream, "too new"); break;
-        default: std::fprintf(stream, "other architecture (%s)", candidate.architecture.text()); break;
-    }
-}
-
-/// "<path> (<source>): <verdict>", without a line end.
-void PrintCandidate(const RuntimeCandidate& candidate, const VersionRequirement& requirement, FILE* stream) {
-    std::fprintf(stream, "%s (%s): ", candidate.named.text(), SourceName(candidate.source));
-    DescribeVerdict(candidate, requirement, stream);
-}
-
-static_assert(static_cast<int>(CandidateVerdict::TooOld) == static_cast<int>(VersionFit::TooOld) &&
-                  static_cast<int>(CandidateVerdict::TooNew) == static_cast<int>(VersionFit::TooNew),
-              "a version's fit is the candidate's verdict");
-
-/// Looks at the directory that a source names, in a candidate fresh from
-/// Consider: is it a runtime home (its marker, or the marker of its "jre"),
-/// what is its version (the release file's JAVA_VERSION, else
-/// `sourceVersion`), does it meet the requirement, and is its VM library of
-/// the launcher's architecture.
-void EvaluateCandidate(const VersionRequirement& requirement, const char* named, const char* sourceVersion,
-                       RuntimeCandidate* candidate) {
-    if (!candidate->named.assign(named) || !FindHomeIn(named, candidate->home)) {
-        candidate->verdict = CandidateVerdict::NotRuntimeHome;
-        return;
-    }
-    FixedText<kPathBufferSize> osArch;
-    const char* home = candidate->home.text();
-    ReadReleaseFile(named, candidate->versionText, osArch);
-    if (candidate->versionText.empty() && std::strcmp(home, named) != 0) {
-        ReadReleaseFile(home, candidate->versionText, osArch);
-    }
+/// Looks at the directory of a fresh candidate: is it a runtime home (its
+/// marker, or the marker of its "jre"), what is its version (the release
+/// file's JAVA_VERSION, else `sourceVersion`), does it meet the requirement,
+/// and is its VM library of the launcher's architecture.
+void Evaluate(const VersionRequirement& requirement, const char* sourceVersion, RuntimeCandidate* candidate) {
+    const char* named = candidate->named.text();
+    candidate->verdict = CandidateVerdict::NotRuntimeHome;
+    if (!FindHomeIn(named, candidate->home)) return;
+    // A development kit keeps its release file at its top, not in its jre.
+    ReadReleaseVersion(named, candidate->versionText);
     if (candidate->versionText.empty()) candidate->versionText.assign(sourceVersion);
-    if (!ParseRuntimeVersion(candidate->versionText.text(), &candidate->version)) {
-        candidate->verdict = CandidateVerdict::VersionUnknown;
-        return;
-    }
+    candidate->verdict = CandidateVerdict::VersionUnknown;
+    if (!ParseRuntimeVersion(candidate->versionText.text(), &candidate->version)) return;
     candidate->verdict = static_cast<CandidateVerdict>(FitVersion(requirement, candidate->version));
     if (candidate->verdict != CandidateVerdict::Fits) return;
-    LibraryArchitecture architecture = HomeArchitecture(home, osArch.text());
-    if (architecture.format != BinaryFormat::Unknown && !FitsLauncher(architecture)) {
+    candidate->architecture = HomeArchitecture(candidate->home.text());
+    if (candidate->architecture.format != BinaryFormat::Unknown && !FitsLauncher(candidate->architecture)) {
         candidate->verdict = CandidateVerdict::OtherArchitecture;
-        DescribeArchitecture(architecture, candidate->architecture);
     }
+}
+
+/// "<path> (<source>): <verdict>" and a line end, such as
+/// "/usr/lib/jvm/jdk-17 (folder): version 17.0.2, too old".
+void PrintCandidate(const RuntimeCandidate& candidate, const VersionRequirement& requirement, FILE* stream) {
+    static const char* const kSourceNames[] = {"JAVA_HOME", "registry", "folder"};
+    // By verdict: its version, then the requirement met or the other architecture.
+    static const char* const kVerdictFormats[] = {
+        "version %s, satisfies '%s'\n", "version %s, too old\n",  "version %s, too new\n",
+        "version %s, other architecture (%s)\n", "not a runtime home\n", "version unknown\n",
+    };
+    std::fprintf(stream, "%s (%s): ", candidate.named.text(), kSourceNames[static_cast<int>(candidate.source)]);
+    FixedText<64> architecture;
+    if (candidate.verdict == CandidateVerdict::OtherArchitecture) {
+        DescribeArchitecture(candidate.architecture, architecture);
+    }
+    const char* detail = candidate.verdict == CandidateVerdict::Fits ? requirement.text : architecture.text();
+    std::fprintf(stream, kVerdictFormats[static_cast<int>(candidate.verdict)], candidate.versionText.text(), detail);
 }
 
 // ---- The search ---------------------------------------------------------------
 
-/// The candidate seen before that names the same directory, or null.
-const RuntimeCandidate* SeenBefore(const RuntimeSearch& search, const char* named) {
-    for (const RuntimeCandidate* seen = search.first; seen != nullptr; seen = seen->next) {
-        if (IsSameDirectory(seen->named.text(), named)) return seen;
-    }
-    return nullptr;
-}
-
-/// Adds the directory as a candidate, unless seen before, and chooses it
-/// when it fits and is newer than the one chosen so far. `foundAs` is the
-/// name under which the source gave it (a folder's entry may be a link).
+/// Adds the directory as a candidate, unless a candidate named it before
+/// (by any name), and chooses it when it fits and is newer than the one
+/// chosen so far: of equal versions the one found first stays chosen.
+/// `foundAs` is the name under which the source gave it (a folder's entry
+/// may be a link). A path too long for a path buffer names no runtime.
 void Consider(RuntimeSearch* search, CandidateSource source, const char* foundAs, const char* named,
               const char* sourceVersion) {
-    const RuntimeCandidate* seen = nullptr;
-    bool tooLong = std::strlen(named) >= kPathBufferSize;
-    if (tooLong || (seen = SeenBefore(*search, named)) != nullptr) {
-        if (processTraceEnabled) {
-            std::printf("Runtime candidate %s (%s): %s%s\n", foundAs, SourceName(source),
-                        tooLong ? "path too long" : "the same runtime as ", tooLong ? "" : seen->named.text());
-        }
+    if (std::strlen(named) >= kPathBufferSize) return;
+    for (const RuntimeCandidate* seen = search->first; seen != nullptr; seen = seen->next) {
+        if (!IsSameDirectory(seen->named.text(), named)) continue;
+        if (processTraceEnabled) std::printf("Runtime candidate %s: the same runtime as %s\n", foundAs, seen->named.text());
         return;
     }
     RuntimeCandidate* candidate = new (AllocOrDie(sizeof(RuntimeCandidate))) RuntimeCandidate();
+    candidate->named.assign(named);
     candidate->source = source;
-    candidate->next = nullptr;
-    EvaluateCandidate(*search->requirement, named, sourceVersion, candidate);
-    if (search->last != nullptr) {
-        search->last->next = candidate;
-    } else {
-        search->first = candidate;
-    }
-    search->last = candidate;
+    Evaluate(*search->requirement, sourceVersion, candidate);
+    *search->end = candidate;
+    search->end = &candidate->next;
     if (processTraceEnabled) {
         std::printf("Runtime candidate ");
         PrintCandidate(*candidate, *search->requirement, stdout);
-        std::printf("\n");
     }
     if (candidate->verdict != CandidateVerdict::Fits) return;
     if (search->chosen == nullptr || CompareVersions(candidate->version, search->chosen->version) > 0) {
@@ -227,64 +204,38 @@ void Consider(RuntimeSearch* search, CandidateSource source, const char* foundAs
     }
 }
 
-/// JAVA_HOME, when set and not empty.
-void SearchJavaHome(RuntimeSearch* search) {
-    const char* javaHome = std::getenv("JAVA_HOME");
-    bool set = javaHome != nullptr && javaHome[0] != '\0';
-    if (processTraceEnabled) std::printf("Runtime source JAVA_HOME: %s\n", set ? javaHome : "not set");
-    if (set) Consider(search, CandidateSource::JavaHome, javaHome, javaHome, "");
-}
-
-/// The version in a subkey's name: the name after the key's prefix.
-const char* VersionOfKeyName(const char* name, const char* prefix) {
-    size_t length = std::strlen(prefix);
-    return std::strncmp(name, prefix, length) == 0 ? name + length : name;
-}
-
-/// One subkey of a runtime key: its home value, then the candidate.
-void SearchRegistrySubkey(RuntimeSearch* search, RegistryKey key, const RuntimeRegistryKey& kind,
-                          const char* name) {
-    PathText valueKeyName;
-    PathText home;
-    RegistryKey valueKey = nullptr;
-    const RuntimeKeyLayout& layout = *kind.layout;
-    bool found = valueKeyName.format("%s%s", name, layout.valuePath) &&
-                 OpenRegistryKey(key, valueKeyName.text(), &valueKey);
-    if (found) {
-        found = ReadRegistryString(valueKey, layout.valueName, home);
-        CloseRegistryKey(valueKey);
-    }
-    // A subkey without its value names no runtime: it is no candidate.
-    if (!found) return;
-    Consider(search, CandidateSource::Registry, home.text(), home.text(), VersionOfKeyName(name, layout.namePrefix));
-}
-
+/// The subkeys of one runtime key, in the registry's order (by name on
+/// Windows; the file's order on POSIX): each subkey's home value, then the
+/// candidate. A subkey without its value names no runtime.
 void SearchRegistryKey(RuntimeSearch* search, RegistryKey root, const char* rootName,
                        const RuntimeRegistryKey& kind) {
     PathText keyText;
     keyText.format("%s\\%s", rootName, kind.key);
     RegistryKey key = nullptr;
-    if (!OpenRegistryKey(root, kind.key, &key)) {
-        TraceSource("", keyText.text(), false, 0, "");
-        return;
-    }
-    NameList names = {nullptr, 0, 0};
+    bool present = OpenRegistryKey(root, kind.key, &key);
     PathText name;
-    for (uint32_t index = 0; EnumerateRegistrySubkey(key, index, name); index++) AddName(name.text(), &names);
-    SortNames(&names);
-    TraceSource("", keyText.text(), true, names.count, "subkey");
-    for (size_t i = 0; i < names.count; i++) SearchRegistrySubkey(search, key, kind, names.names[i]);
-    CloseRegistryKey(key);
-}
-
-void SearchRegistry(RuntimeSearch* search) {
-    const struct {
-        RegistryKey root;
-        const char* name;
-    } roots[] = {{LocalMachineKey(), "HKEY_LOCAL_MACHINE"}, {CurrentUserKey(), "HKEY_CURRENT_USER"}};
-    for (const auto& root : roots) {
-        for (const RuntimeRegistryKey& kind : kRuntimeRegistryKeys) SearchRegistryKey(search, root.root, root.name, kind);
+    uint32_t count = 0;
+    while (present && EnumerateRegistrySubkey(key, count, name)) count++;
+    TraceSource("", keyText.text(), present, count, "subkey");
+    const RuntimeKeyLayout& layout = *kind.layout;
+    for (uint32_t index = 0; index < count && EnumerateRegistrySubkey(key, index, name); index++) {
+        PathText valuePath;
+        PathText home;
+        RegistryKey valueKey = nullptr;
+        if (!valuePath.format("%s%s", name.text(), layout.valuePath) ||
+            !OpenRegistryKey(key, valuePath.text(), &valueKey)) {
+            continue;
+        }
+        bool found = ReadRegistryString(valueKey, layout.valueName, home);
+        CloseRegistryKey(valueKey);
+        // "C:\Program Files\Eclipse Adoptium\jdk-17.0.9.9-hotspot\" names the folder without its last separator.
+        size_t length = home.length();
+        while (length > 1 && home.text()[length - 1] == kDirSeparator) home.data()[--length] = '\0';
+        size_t prefix = std::strlen(layout.namePrefix);
+        const char* version = std::strncmp(name.text(), layout.namePrefix, prefix) == 0 ? name.text() + prefix : name.text();
+        if (found) Consider(search, CandidateSource::Registry, home.text(), home.text(), version);
     }
+    if (present) CloseRegistryKey(key);
 }
 
 /// Each subfolder of one installers' folder, in byte order of the names,
@@ -294,7 +245,7 @@ void SearchFolder(const char* folder, void* context) {
     NameList names = {nullptr, 0, 0};
     bool present = ForEachSubdirectory(folder, AddName, &names);
     TraceSource("folder ", folder, present, names.count, "subfolder");
-    SortNames(&names);
+    if (names.count > 1) std::qsort(names.names, names.count, sizeof(char*), CompareNames);
     for (size_t i = 0; i < names.count; i++) {
         PathText entry;
         PathText real;
@@ -304,54 +255,63 @@ void SearchFolder(const char* folder, void* context) {
     }
 }
 
-/// "Java 17", "Java 17 or newer", "Java 11 to 17", from the text as written.
-void PrintRequirementInWords(const VersionRequirement& requirement, FILE* stream) {
-    const char* text = requirement.text;
-    switch (requirement.form) {
-        case RequirementForm::Family:
-            std::fprintf(stream, "Java %s", text);
-            break;
-        case RequirementForm::AtLeast:
-            std::fprintf(stream, "Java %.*s or newer", static_cast<int>(std::strlen(text) - 1), text);
-            break;
-        case RequirementForm::Range: {
-            const char* dots = std::strstr(text, "..");
-            std::fprintf(stream, "Java %.*s to %s", static_cast<int>(dots - text), text, dots + 2);
-            break;
+/// The candidates in the order of the search, with one trace line for each
+/// source and each candidate: JAVA_HOME, which is chosen when it fits;
+/// otherwise every subkey of the registry's runtime keys (HKEY_LOCAL_MACHINE,
+/// then HKEY_CURRENT_USER) and every subfolder of the installers' folders.
+void SearchInstalledRuntimes(RuntimeSearch* search) {
+    const char* javaHome = std::getenv("JAVA_HOME");
+    bool set = javaHome != nullptr && javaHome[0] != '\0';
+    if (processTraceEnabled) {
+        std::printf("Runtime requirement '%s'\nRuntime source JAVA_HOME: %s\n", search->requirement->text,
+                    set ? javaHome : "not set");
+    }
+    if (set) Consider(search, CandidateSource::JavaHome, javaHome, javaHome, "");
+    if (search->chosen != nullptr) return;
+    for (int user = 0; user < 2; user++) {
+        for (const RuntimeRegistryKey& kind : kRuntimeRegistryKeys) {
+            SearchRegistryKey(search, user ? CurrentUserKey() : LocalMachineKey(),
+                              user ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE", kind);
         }
     }
-}
-
-}  // namespace
-
-
-void SearchInstalledRuntimes(const VersionRequirement& requirement, RuntimeSearch* search) {
-    *search = RuntimeSearch{&requirement, nullptr, nullptr, nullptr};
-    if (processTraceEnabled) std::printf("Runtime requirement '%s'\n", requirement.text);
-    SearchJavaHome(search);
-    if (search->chosen != nullptr) return;
-    SearchRegistry(search);
     ForEachRuntimeFolder(SearchFolder, search);
 }
 
+/// On the standard error stream: that no runtime meets the requirement,
+/// each candidate with its path, version and why it was passed over, and
+/// what the user can do.
 void PrintNoRuntimeFits(const RuntimeSearch& search) {
-    const VersionRequirement& requirement = *search.requirement;
-    std::fprintf(stderr, "Error: no Java runtime satisfies the version requirement '%s' (", requirement.text);
-    PrintRequirementInWords(requirement, stderr);
+    const char* text = search.requirement->text;
+    std::fprintf(stderr, "Error: no Java runtime satisfies the version requirement '%s' (", text);
+    // "Java 17", "Java 17 or newer", "Java 11 to 17", from the text as written.
+    const char* dots = std::strstr(text, "..");
+    switch (search.requirement->form) {
+        case RequirementForm::Family:
+            std::fprintf(stderr, "Java %s", text);
+            break;
+        case RequirementForm::AtLeast:
+            std::fprintf(stderr, "Java %.*s or newer", static_cast<int>(std::strlen(text) - 1), text);
+            break;
+        case RequirementForm::Range:
+            std::fprintf(stderr, "Java %.*s to %s", static_cast<int>(dots - text), text, dots + 2);
+            break;
+    }
     std::fprintf(stderr, ").\nRuntimes considered:%s\n", search.first == nullptr ? " none." : "");
     for (const RuntimeCandidate* candidate = search.first; candidate != nullptr; candidate = candidate->next) {
         std::fprintf(stderr, "    ");
-        PrintCandidate(*candidate, requirement, stderr);
-        std::fprintf(stderr, "\n");
+        PrintCandidate(*candidate, *search.requirement, stderr);
     }
     std::fprintf(stderr,
                  "Install such a runtime, set JAVA_HOME to its home, or write the full path of a runtime home "
                  "into the first row of the descriptor.\n");
 }
 
+}  // namespace
+
 bool FindRequiredRuntime(const VersionRequirement& requirement, TextBuffer jreHome) {
-    RuntimeSearch search;
-    SearchInstalledRuntimes(requirement, &search);
+    RuntimeSearch search = {&requirement, nullptr, nullptr, nullptr};
+    search.end = &search.first;
+    SearchInstalledRuntimes(&search);
     if (search.chosen == nullptr || !jreHome.assign(search.chosen->home.text())) {
         PrintNoRuntimeFits(search);
         return false;

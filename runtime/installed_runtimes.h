@@ -6,45 +6,15 @@
 #include "base/bounded_text.h"
 #include "runtime/version_requirement.h"
 
-/// Where a candidate came from.
-enum class CandidateSource { JavaHome, Registry, Folder };
-
-/// Why a candidate was taken or passed over; the first three are those of VersionFit.
-enum class CandidateVerdict { Fits, TooOld, TooNew, OtherArchitecture, NotRuntimeHome, VersionUnknown };
-
-/// One directory that a source named, and what was found in it.
-struct RuntimeCandidate {
-    PathText named;         ///< the directory as its source names it
-    PathText home;          ///< the runtime home: `named`, or its "jre" of a development kit
-    PathText versionText;   ///< the version as read (release file, else the registry key's name)
-    JavaVersion version;
-    CandidateSource source;
-    CandidateVerdict verdict;
-    FixedText<64> architecture;  ///< the library's architecture, for OtherArchitecture
-    RuntimeCandidate* next;
-};
-
-/// The candidates of one search, in the order of the search, and the one chosen.
-struct RuntimeSearch {
-    const VersionRequirement* requirement;
-    RuntimeCandidate* first;
-    RuntimeCandidate* last;
-    RuntimeCandidate* chosen;  ///< null when none fits
-};
-
-/// Gathers the candidates, with one trace line for each source and each
-/// candidate: JAVA_HOME, which is chosen when it fits; otherwise every key
-/// of the registry's runtime keys (HKEY_LOCAL_MACHINE, then
+/// Searches JAVA_HOME (chosen when it meets the requirement), then every
+/// subkey of the registry's runtime keys (HKEY_LOCAL_MACHINE, then
 /// HKEY_CURRENT_USER) and every subfolder of the installers' folders, and
-/// the newest that fits is chosen. Equal versions: the one found first.
-/// A directory seen before (the same one by another name) is passed over.
-void SearchInstalledRuntimes(const VersionRequirement& requirement, RuntimeSearch* search);
-
-/// Prints, on the standard error stream, that no runtime meets the
-/// requirement, each candidate with its path, version and why it was
-/// passed over, and what the user can do.
-void PrintNoRuntimeFits(const RuntimeSearch& search);
-
-/// The search, then the chosen home into `jreHome` (trace: one line for the
-/// choice). False after PrintNoRuntimeFits when none fits.
+/// puts the home of the newest runtime that meets the requirement into
+/// `jreHome` (of equal versions the one found first). A candidate counts
+/// when it is a runtime home, its version is known, meets the requirement,
+/// and its VM library is of the launcher's architecture; a directory met a
+/// second time is passed over. With trace on: one line for the requirement,
+/// each source, each candidate and the choice. False after a message on the
+/// standard error stream that lists every candidate and why it was passed
+/// over, and says what to do.
 bool FindRequiredRuntime(const VersionRequirement& requirement, TextBuffer jreHome);

@@ -49,7 +49,6 @@ struct HomeLayout {
     const char* javaVersion = nullptr;    ///< the release file's JAVA_VERSION; null: no release file
     const char* library = "x86-64";       ///< the server VM library's architecture; null: none
     bool marker = true;
-    const char* osArch = nullptr;
 };
 
 class InstalledRuntimesTest : public RegistryFileTest {
@@ -78,7 +77,6 @@ protected:
         if (layout.library) WriteFile(home + "/lib/server/libjvm.so", ElfLibrary(layout.library));
         std::string release;
         if (layout.javaVersion) release += std::string("JAVA_VERSION=\"") + layout.javaVersion + "\"\n";
-        if (layout.osArch) release += std::string("OS_ARCH=\"") + layout.osArch + "\"\n";
         if (!release.empty()) WriteFile(home + "/release", release);
         return home;
     }
@@ -185,11 +183,6 @@ TEST_F(InstalledRuntimesTest, EveryReasonToPassARuntimeOver) {
     MakeHome("usr/lib/jvm/d-empty", noMarker);
     MakeHome("usr/lib/jvm/e-norelease", nullptr);
     MakeHome("usr/lib/jvm/f-badrelease", "seventeen");
-    HomeLayout archOnly;
-    archOnly.javaVersion = "17.0.9";
-    archOnly.library = nullptr;
-    archOnly.osArch = "aarch64";
-    MakeHome("usr/lib/jvm/g-arm", archOnly);
     Outcome outcome = Find("11.0.21..17");
     std::string jvm = root_ + "/usr/lib/jvm/";
     EXPECT_EQ(outcome.err,
@@ -200,20 +193,16 @@ TEST_F(InstalledRuntimesTest, EveryReasonToPassARuntimeOver) {
               "    " + jvm + "c-32bit (folder): version 17.0.1, other architecture (32-bit Linux (x86))\n"
               "    " + jvm + "d-empty (folder): not a runtime home\n"
               "    " + jvm + "e-norelease (folder): version unknown\n"
-              "    " + jvm + "f-badrelease (folder): version unknown\n"
-              "    " + jvm + "g-arm (folder): version 17.0.9, other architecture (64-bit Linux (AArch64))\n" +
+              "    " + jvm + "f-badrelease (folder): version unknown\n" +
               kAdvice);
 }
 
 TEST_F(InstalledRuntimesTest, AnArchitectureThatCannotBeToldIsNotHeldAgainstAHome) {
+    // No VM library of the usual types: the launch goes on to jvm.cfg with it, as with any home.
     HomeLayout unknown;
     unknown.javaVersion = "17";
     unknown.library = nullptr;
     std::string home = MakeHome("usr/lib/jvm/jdk", unknown);
-    EXPECT_EQ(Find("17").home, home);
-    HomeLayout osArch = unknown;
-    osArch.osArch = "x86_64";
-    MakeHome("usr/lib/jvm/jdk", osArch);
     EXPECT_EQ(Find("17").home, home);
 }
 

@@ -25,25 +25,10 @@ void TakeValue(const char* line, const char* name, TextBuffer value) {
     }
 }
 
-/// The processors that OS_ARCH names, with their machine numbers in either format.
-struct OsArchName {
-    const char* name;
-    uint16_t peMachine;
-    uint16_t elfMachine;
-    int bits;
-};
-
-const OsArchName kOsArchNames[] = {
-    {"x86", 0x014C, 3, 32},    {"i386", 0x014C, 3, 32},      {"i586", 0x014C, 3, 32},
-    {"i686", 0x014C, 3, 32},   {"amd64", 0x8664, 62, 64},    {"x86_64", 0x8664, 62, 64},
-    {"aarch64", 0xAA64, 183, 64}, {"arm64", 0xAA64, 183, 64},
-};
-
 }  // namespace
 
-bool ReadReleaseFile(const char* directory, TextBuffer javaVersion, TextBuffer osArch) {
+bool ReadReleaseVersion(const char* directory, TextBuffer javaVersion) {
     javaVersion.clear();
-    osArch.clear();
     PathText path;
     if (!path.format("%s%crelease", directory, kDirSeparator)) return false;
     FILE* file = OpenTextFile(path.text());
@@ -58,7 +43,6 @@ bool ReadReleaseFile(const char* directory, TextBuffer javaVersion, TextBuffer o
         if (atLineStart && (endsLine || std::feof(file))) {
             if (endsLine) line.data()[length - 1] = '\0';
             TakeValue(line.text(), "JAVA_VERSION", javaVersion);
-            TakeValue(line.text(), "OS_ARCH", osArch);
         }
         atLineStart = endsLine;
     }
@@ -66,14 +50,3 @@ bool ReadReleaseFile(const char* directory, TextBuffer javaVersion, TextBuffer o
     return true;
 }
 
-LibraryArchitecture ArchitectureOfOsArch(const char* osArch) {
-    LibraryArchitecture architecture;
-    for (const OsArchName& name : kOsArchNames) {
-        if (std::strcmp(osArch, name.name) != 0) continue;
-        architecture.format = LauncherArchitecture().format;
-        architecture.machine =
-            architecture.format == BinaryFormat::PortableExecutable ? name.peMachine : name.elfMachine;
-        architecture.bits = name.bits;
-    }
-    return architecture;
-}

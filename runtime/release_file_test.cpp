@@ -1,4 +1,4 @@
-// The release file of a runtime home: its version and architecture.
+// The release file of a runtime home: its version.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,69 +28,40 @@ struct ReleaseCase {
     const char* what;
     std::string content;
     const char* javaVersion;
-    const char* osArch;
 };
 
-TEST(ReadReleaseFile, TakesJavaVersionAndOsArchWithoutTheirQuotes) {
+TEST(ReadReleaseVersion, TakesJavaVersionWithoutItsQuotes) {
     const std::vector<ReleaseCase> cases = {
-        {"modern", "IMPLEMENTOR=\"Eclipse Adoptium\"\nJAVA_VERSION=\"25.0.3\"\nOS_ARCH=\"x86_64\"\n", "25.0.3", "x86_64"},
-        {"old", "JAVA_VERSION=\"1.8.0_392\"\nOS_NAME=\"Windows\"\nOS_ARCH=\"i586\"\n", "1.8.0_392", "i586"},
-        {"Windows line ends", "JAVA_VERSION=\"17.0.2\"\r\nOS_ARCH=\"amd64\"\r\n", "17.0.2", "amd64"},
-        {"no quotes, no last line end", "OS_ARCH=aarch64\nJAVA_VERSION=21", "21", "aarch64"},
+        {"modern", "IMPLEMENTOR=\"Eclipse Adoptium\"\nJAVA_VERSION=\"25.0.3\"\nOS_ARCH=\"x86_64\"\n", "25.0.3"},
+        {"old", "JAVA_VERSION=\"1.8.0_392\"\nOS_NAME=\"Windows\"\nOS_ARCH=\"i586\"\n", "1.8.0_392"},
+        {"Windows line ends", "JAVA_VERSION=\"17.0.2\"\r\nOS_ARCH=\"amd64\"\r\n", "17.0.2"},
+        {"no quotes, no last line end", "OS_ARCH=aarch64\nJAVA_VERSION=21", "21"},
         {"a long line between", "JAVA_VERSION=\"17\"\nMODULES=\"" + std::string(3000, 'm') + "\"\nOS_ARCH=\"x86\"\n",
-         "17", "x86"},
+         "17"},
         {"a long line that holds the name is not read", "MODULES=\"" + std::string(300, 'm') +
                                                             "\nJAVA_VERSION=\"9\"" + std::string(300, 'm') + "\"\n",
-         "", ""},
-        {"a value too long for its buffer", "JAVA_VERSION=\"" + std::string(250, '1') + "\"\n", "", ""},
-        {"names are whole", "JAVA_VERSIONS=\"1\"\nXJAVA_VERSION=\"2\"\n JAVA_VERSION=\"3\"\n", "", ""},
-        {"one quote only stays", "JAVA_VERSION=\"17\n", "\"17", ""},
-        {"empty", "", "", ""},
+         ""},
+        {"a value too long for its buffer", "JAVA_VERSION=\"" + std::string(250, '1') + "\"\n", ""},
+        {"names are whole", "JAVA_VERSIONS=\"1\"\nXJAVA_VERSION=\"2\"\n JAVA_VERSION=\"3\"\n", ""},
+        {"one quote only stays", "JAVA_VERSION=\"17\n", "\"17"},
+        {"empty", "", ""},
     };
     std::string home = FreshDirectory("release");
     for (const ReleaseCase& c : cases) {
         WriteFile(home + "/release", c.content);
         FixedText<64> version;
-        FixedText<64> arch;
         version.assign("stale");
-        EXPECT_TRUE(ReadReleaseFile(home.c_str(), version, arch)) << c.what;
+        EXPECT_TRUE(ReadReleaseVersion(home.c_str(), version)) << c.what;
         EXPECT_STREQ(version.text(), c.javaVersion) << c.what;
-        EXPECT_STREQ(arch.text(), c.osArch) << c.what;
     }
 }
 
-TEST(ReadReleaseFile, NoFileLeavesBothEmpty) {
+TEST(ReadReleaseVersion, NoFileLeavesItEmpty) {
     std::string home = FreshDirectory("norelease");
     FixedText<64> version;
-    FixedText<64> arch;
     version.assign("stale");
-    EXPECT_FALSE(ReadReleaseFile(home.c_str(), version, arch));
+    EXPECT_FALSE(ReadReleaseVersion(home.c_str(), version));
     EXPECT_STREQ(version.text(), "");
-    EXPECT_STREQ(arch.text(), "");
-}
-
-TEST(ArchitectureOfOsArch, NamesOfReleaseFilesInTheLaunchersOwnFormat) {
-    struct Case {
-        const char* name;
-        bool known;
-        uint16_t elfMachine;
-        int bits;
-    };
-    const std::vector<Case> cases = {
-        {"x86_64", true, 62, 64}, {"amd64", true, 62, 64}, {"x86", true, 3, 32},     {"i586", true, 3, 32},
-        {"i386", true, 3, 32},    {"i686", true, 3, 32},   {"aarch64", true, 183, 64}, {"arm64", true, 183, 64},
-        {"sparcv9", false, 0, 0}, {"", false, 0, 0},       {"X86_64", false, 0, 0},
-    };
-    for (const Case& c : cases) {
-        LibraryArchitecture architecture = ArchitectureOfOsArch(c.name);
-        EXPECT_EQ(architecture.format != BinaryFormat::Unknown, c.known) << c.name;
-        if (!c.known) continue;
-        EXPECT_EQ(architecture.format, BinaryFormat::Elf) << c.name;
-        EXPECT_EQ(architecture.machine, c.elfMachine) << c.name;
-        EXPECT_EQ(architecture.bits, c.bits) << c.name;
-    }
-    EXPECT_TRUE(FitsLauncher(ArchitectureOfOsArch("x86_64")));
-    EXPECT_FALSE(FitsLauncher(ArchitectureOfOsArch("i586")));
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ def folders(sandbox):
 
 
 def write_release(home, version):
-    (home / "release").write_bytes(f'IMPLEMENTOR="Test"\nJAVA_VERSION="{version}"\nOS_ARCH="whatever"\n'.encode())
+    (home / "release").write_bytes(f'IMPLEMENTOR="Test"\nJAVA_VERSION="{version}"\n'.encode())
 
 
 def fake_home(sandbox, path, version, vm_library="testvm"):
