@@ -13,7 +13,8 @@
 namespace {
 
 std::string FreshDirectory(const char* name) {
-    std::string directory = ::testing::TempDir() + "jlaunch_directories_" + name + "_" + std::to_string(getpid());
+    std::string directory =
+        ::testing::TempDir() + "jlaunch_directories_" + name + "_" + std::to_string(getpid());
     mkdir(directory.c_str(), 0755);
     return directory;
 }
@@ -24,7 +25,9 @@ void MakeEmptyFile(const std::string& path) {
     std::fclose(file);
 }
 
-void CollectName(const char* name, void* context) { static_cast<std::vector<std::string>*>(context)->push_back(name); }
+void CollectName(const char* name, void* context) {
+    static_cast<std::vector<std::string>*>(context)->push_back(name);
+}
 
 TEST(ForEachSubdirectory, VisitsDirectoriesAndLinksToThemOnly) {
     std::string root = FreshDirectory("subdirectories");

@@ -161,16 +161,18 @@ void PrintCandidate(const RuntimeCandidate& candidate, const VersionRequirement&
     static const char* const kSourceNames[] = {"JAVA_HOME", "registry", "folder"};
     // By verdict: its version, then the requirement met or the other architecture.
     static const char* const kVerdictFormats[] = {
-        "version %s, satisfies '%s'\n", "version %s, too old\n",  "version %s, too new\n",
-        "version %s, other architecture (%s)\n", "not a runtime home\n", "version unknown\n",
+        "version %s, satisfies '%s'\n",          "version %s, too old\n", "version %s, too new\n",
+        "version %s, other architecture (%s)\n", "not a runtime home\n",  "version unknown\n",
     };
-    std::fprintf(stream, "%s (%s): ", candidate.named.text(), kSourceNames[static_cast<int>(candidate.source)]);
+    std::fprintf(stream, "%s (%s): ", candidate.named.text(),
+                 kSourceNames[static_cast<int>(candidate.source)]);
     FixedText<64> architecture;
     if (candidate.verdict == CandidateVerdict::OtherArchitecture) {
         DescribeArchitecture(candidate.architecture, architecture);
     }
     const char* detail = candidate.verdict == CandidateVerdict::Fits ? requirement.text : architecture.text();
-    std::fprintf(stream, kVerdictFormats[static_cast<int>(candidate.verdict)], candidate.versionText.text(), detail);
+    std::fprintf(stream, kVerdictFormats[static_cast<int>(candidate.verdict)], candidate.versionText.text(),
+                 detail);
 }
 
 // ---- The search ---------------------------------------------------------------
@@ -185,7 +187,9 @@ void Consider(RuntimeSearch* search, CandidateSource source, const char* foundAs
     if (std::strlen(named) >= kPathBufferSize) return;
     for (const RuntimeCandidate* seen = search->first; seen != nullptr; seen = seen->next) {
         if (!IsSameDirectory(seen->named.text(), named)) continue;
-        if (processTraceEnabled) std::printf("Runtime candidate %s: the same runtime as %s\n", foundAs, seen->named.text());
+        if (processTraceEnabled) {
+            std::printf("Runtime candidate %s: the same runtime as %s\n", foundAs, seen->named.text());
+        }
         return;
     }
     RuntimeCandidate* candidate = new (AllocOrDie(sizeof(RuntimeCandidate))) RuntimeCandidate();
@@ -228,11 +232,12 @@ void SearchRegistryKey(RuntimeSearch* search, RegistryKey root, const char* root
         }
         bool found = ReadRegistryString(valueKey, layout.valueName, home);
         CloseRegistryKey(valueKey);
-        // "C:\Program Files\Eclipse Adoptium\jdk-17.0.9.9-hotspot\" names the folder without its last separator.
+        // An installer's "C:\...\jdk-17.0.9.9-hotspot\" names the folder without its last separator.
         size_t length = home.length();
         while (length > 1 && home.text()[length - 1] == kDirSeparator) home.data()[--length] = '\0';
         size_t prefix = std::strlen(layout.namePrefix);
-        const char* version = std::strncmp(name.text(), layout.namePrefix, prefix) == 0 ? name.text() + prefix : name.text();
+        const char* version =
+            std::strncmp(name.text(), layout.namePrefix, prefix) == 0 ? name.text() + prefix : name.text();
         if (found) Consider(search, CandidateSource::Registry, home.text(), home.text(), version);
     }
     if (present) CloseRegistryKey(key);
@@ -297,13 +302,15 @@ void PrintNoRuntimeFits(const RuntimeSearch& search) {
             break;
     }
     std::fprintf(stderr, ").\nRuntimes considered:%s\n", search.first == nullptr ? " none." : "");
-    for (const RuntimeCandidate* candidate = search.first; candidate != nullptr; candidate = candidate->next) {
+    for (const RuntimeCandidate* candidate = search.first; candidate != nullptr;
+         candidate = candidate->next) {
         std::fprintf(stderr, "    ");
         PrintCandidate(*candidate, *search.requirement, stderr);
     }
-    std::fprintf(stderr,
-                 "Install such a runtime, set JAVA_HOME to its home, or write the full path of a runtime home "
-                 "into the first row of the descriptor.\n");
+    std::fprintf(
+        stderr,
+        "Install such a runtime, set JAVA_HOME to its home, or write the full path of a runtime home "
+        "into the first row of the descriptor.\n");
 }
 
 }  // namespace
@@ -317,7 +324,8 @@ bool FindRequiredRuntime(const VersionRequirement& requirement, TextBuffer jreHo
         return false;
     }
     if (processTraceEnabled) {
-        std::printf("Runtime chosen: %s, version %s\n", search.chosen->home.text(), search.chosen->versionText.text());
+        std::printf("Runtime chosen: %s, version %s\n", search.chosen->home.text(),
+                    search.chosen->versionText.text());
     }
     return true;
 }

@@ -36,7 +36,9 @@ void WriteFile(const std::string& path, const std::string& content) {
 /// The ELF identification and machine of a library: "x86-64" or "x86".
 std::string ElfLibrary(const std::string& architecture) {
     std::string bytes(64, '\0');
-    bytes.replace(0, 4, "\x7f" "ELF");
+    bytes.replace(0, 4,
+                  "\x7f"
+                  "ELF");
     bool wide = architecture == "x86-64";
     bytes[4] = wide ? 2 : 1;
     bytes[5] = 1;
@@ -46,8 +48,8 @@ std::string ElfLibrary(const std::string& architecture) {
 
 /// How to lay out one home.
 struct HomeLayout {
-    const char* javaVersion = nullptr;    ///< the release file's JAVA_VERSION; null: no release file
-    const char* library = "x86-64";       ///< the server VM library's architecture; null: none
+    const char* javaVersion = nullptr;  ///< the release file's JAVA_VERSION; null: no release file
+    const char* library = "x86-64";     ///< the server VM library's architecture; null: none
     bool marker = true;
 };
 
@@ -55,7 +57,8 @@ class InstalledRuntimesTest : public RegistryFileTest {
 protected:
     void SetUp() override {
         root_ = ::testing::TempDir() + "jlaunch_runtimes_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + std::to_string(getpid());
+                ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                std::to_string(getpid());
         MakeDirectories(root_);
         setenv("JLAUNCH_FILE_SYSTEM_ROOT", root_.c_str(), 1);
         unsetenv("JAVA_HOME");
@@ -113,7 +116,8 @@ protected:
 
 /// The last line of the message when nothing fits.
 const std::string kAdvice =
-    "Install such a runtime, set JAVA_HOME to its home, or write the full path of a runtime home into the first "
+    "Install such a runtime, set JAVA_HOME to its home, or write the full path of a runtime home into the "
+    "first "
     "row of the descriptor.\n";
 
 std::string Registry(const std::string& keys) { return "REGEDIT4\n\n" + keys; }
@@ -155,9 +159,11 @@ TEST_F(InstalledRuntimesTest, JavaHomeWinsWhenItFitsAndIsListedWhenItDoesNot) {
     EXPECT_EQ(outcome.err,
               "Error: no Java runtime satisfies the version requirement '22+' (Java 22 or newer).\n"
               "Runtimes considered:\n"
-              "    " + chosen + " (JAVA_HOME): version 17.0.2, too old\n"
-              "    " + newer + " (folder): version 21, too old\n" +
-              kAdvice);
+              "    " +
+                  chosen +
+                  " (JAVA_HOME): version 17.0.2, too old\n"
+                  "    " +
+                  newer + " (folder): version 21, too old\n" + kAdvice);
     EXPECT_EQ(outcome.out, "");
 }
 
@@ -167,7 +173,7 @@ TEST_F(InstalledRuntimesTest, AnEmptyJavaHomeCountsAsUnset) {
     EXPECT_EQ(outcome.err,
               "Error: no Java runtime satisfies the version requirement '17' (Java 17).\n"
               "Runtimes considered: none.\n" +
-              kAdvice);
+                  kAdvice);
 }
 
 TEST_F(InstalledRuntimesTest, EveryReasonToPassARuntimeOver) {
@@ -188,13 +194,23 @@ TEST_F(InstalledRuntimesTest, EveryReasonToPassARuntimeOver) {
     EXPECT_EQ(outcome.err,
               "Error: no Java runtime satisfies the version requirement '11.0.21..17' (Java 11.0.21 to 17).\n"
               "Runtimes considered:\n"
-              "    " + jvm + "a-old (folder): version 11.0.20, too old\n"
-              "    " + jvm + "b-new (folder): version 21, too new\n"
-              "    " + jvm + "c-32bit (folder): version 17.0.1, other architecture (32-bit Linux (x86))\n"
-              "    " + jvm + "d-empty (folder): not a runtime home\n"
-              "    " + jvm + "e-norelease (folder): version unknown\n"
-              "    " + jvm + "f-badrelease (folder): version unknown\n" +
-              kAdvice);
+              "    " +
+                  jvm +
+                  "a-old (folder): version 11.0.20, too old\n"
+                  "    " +
+                  jvm +
+                  "b-new (folder): version 21, too new\n"
+                  "    " +
+                  jvm +
+                  "c-32bit (folder): version 17.0.1, other architecture (32-bit Linux (x86))\n"
+                  "    " +
+                  jvm +
+                  "d-empty (folder): not a runtime home\n"
+                  "    " +
+                  jvm +
+                  "e-norelease (folder): version unknown\n"
+                  "    " +
+                  jvm + "f-badrelease (folder): version unknown\n" + kAdvice);
 }
 
 TEST_F(InstalledRuntimesTest, AnArchitectureThatCannotBeToldIsNotHeldAgainstAHome) {
@@ -221,9 +237,10 @@ TEST_F(InstalledRuntimesTest, TheRegistryNamesHomesAndTheirVersions) {
     std::string user = MakeHome("reg/user-25", nullptr);
     UseRegistryFile(Registry(
         RegistryKeyLines("HKEY_LOCAL_MACHINE\\Software\\JavaSoft\\JDK\\17", "JavaHome", javaSoft) +
-        RegistryKeyLines("HKEY_LOCAL_MACHINE\\Software\\Eclipse Adoptium\\JDK\\21.0.1.12\\hotspot\\MSI", "Path",
-                         temurin) +
-        RegistryKeyLines("HKEY_LOCAL_MACHINE\\Software\\Azul Systems\\Zulu\\zulu-11", "InstallationPath", zulu) +
+        RegistryKeyLines("HKEY_LOCAL_MACHINE\\Software\\Eclipse Adoptium\\JDK\\21.0.1.12\\hotspot\\MSI",
+                         "Path", temurin) +
+        RegistryKeyLines("HKEY_LOCAL_MACHINE\\Software\\Azul Systems\\Zulu\\zulu-11", "InstallationPath",
+                         zulu) +
         RegistryKeyLines("HKEY_CURRENT_USER\\Software\\JavaSoft\\JRE\\25", "JavaHome", user) +
         "[HKEY_LOCAL_MACHINE\\Software\\JavaSoft\\JDK\\99]\n\"Other\"=\"x\"\n\n"));
     // The version comes from the release file, else from the key's name.
@@ -232,10 +249,17 @@ TEST_F(InstalledRuntimesTest, TheRegistryNamesHomesAndTheirVersions) {
     EXPECT_EQ(Find("11").home, zulu);
     EXPECT_EQ(Find("17+").home, user);
     Outcome outcome = Find("26+");
-    EXPECT_NE(outcome.err.find("    " + javaSoft + " (registry): version 17.0.2, too old\n"
-                               "    " + temurin + " (registry): version 21.0.1.12, too old\n"
-                               "    " + zulu + " (registry): version 11, too old\n"
-                               "    " + user + " (registry): version 25, too old\n"
+    EXPECT_NE(outcome.err.find("    " + javaSoft +
+                               " (registry): version 17.0.2, too old\n"
+                               "    " +
+                               temurin +
+                               " (registry): version 21.0.1.12, too old\n"
+                               "    " +
+                               zulu +
+                               " (registry): version 11, too old\n"
+                               "    " +
+                               user +
+                               " (registry): version 25, too old\n"
                                "Install"),
               std::string::npos)
         << outcome.err;
@@ -250,11 +274,26 @@ TEST_F(InstalledRuntimesTest, ADirectorySeenBeforeIsNotConsideredAgain) {
     EXPECT_EQ(outcome.err,
               "Error: no Java runtime satisfies the version requirement '21' (Java 21).\n"
               "Runtimes considered:\n"
-              "    " + root_ + "/usr/lib/jvm/java-1.17.0-openjdk (registry): version 17.0.21.1, too old\n" +
-              kAdvice);
+              "    " +
+                  root_ + "/usr/lib/jvm/java-1.17.0-openjdk (registry): version 17.0.21.1, too old\n" +
+                  kAdvice);
     // A folder's entries count by their real path.
     UseNoRegistry();
     EXPECT_EQ(Find("17").home, home);
+}
+
+TEST_F(InstalledRuntimesTest, APathTooLongForThePathBufferIsNoCandidate) {
+    // A folder entry whose path passes 259 characters, and a JAVA_HOME of 300.
+    std::string longName(250, 'j');
+    MakeHome("usr/lib/jvm/" + longName, "17");
+    ASSERT_GT((root_ + "/usr/lib/jvm/" + longName).size(), 259u);
+    std::string longHome = "/" + std::string(300, 'h');
+    setenv("JAVA_HOME", longHome.c_str(), 1);
+    Outcome outcome = Find("17");
+    EXPECT_EQ(outcome.err,
+              "Error: no Java runtime satisfies the version requirement '17' (Java 17).\n"
+              "Runtimes considered: none.\n" +
+                  kAdvice);
 }
 
 TEST_F(InstalledRuntimesTest, TheTraceShowsEachSourceEachCandidateAndTheChoice) {
@@ -264,10 +303,18 @@ TEST_F(InstalledRuntimesTest, TheTraceShowsEachSourceEachCandidateAndTheChoice) 
     processTraceEnabled = true;
     Outcome outcome = Find("17+");
     std::string expected = "Runtime requirement '17+'\nRuntime source JAVA_HOME: not set\n";
-    const char* keys[] = {"JavaSoft\\Java Runtime Environment", "JavaSoft\\Java Development Kit", "JavaSoft\\JRE",
-                          "JavaSoft\\JDK", "Eclipse Adoptium\\JDK", "Eclipse Adoptium\\JRE",
-                          "Eclipse Foundation\\JDK", "Eclipse Foundation\\JRE", "AdoptOpenJDK\\JDK",
-                          "AdoptOpenJDK\\JRE", "Microsoft\\JDK", "Azul Systems\\Zulu"};
+    const char* keys[] = {"JavaSoft\\Java Runtime Environment",
+                          "JavaSoft\\Java Development Kit",
+                          "JavaSoft\\JRE",
+                          "JavaSoft\\JDK",
+                          "Eclipse Adoptium\\JDK",
+                          "Eclipse Adoptium\\JRE",
+                          "Eclipse Foundation\\JDK",
+                          "Eclipse Foundation\\JRE",
+                          "AdoptOpenJDK\\JDK",
+                          "AdoptOpenJDK\\JRE",
+                          "Microsoft\\JDK",
+                          "Azul Systems\\Zulu"};
     for (const char* rootName : {"HKEY_LOCAL_MACHINE", "HKEY_CURRENT_USER"}) {
         for (const char* key : keys) {
             std::string source = std::string("Runtime source ") + rootName + "\\Software\\" + key;
@@ -279,12 +326,22 @@ TEST_F(InstalledRuntimesTest, TheTraceShowsEachSourceEachCandidateAndTheChoice) 
             }
         }
     }
-    expected += "Runtime source folder " + root_ + "/usr/lib/jvm: 2 subfolders\n"
-                "Runtime candidate " + old + " (folder): version 11.0.20, too old\n"
-                "Runtime candidate " + fits + " (folder): version 17.0.2, satisfies '17+'\n"
-                "Runtime source folder " + root_ + "/usr/java: absent\n"
-                "Runtime source folder " + root_ + "/opt/java: absent\n"
-                "Runtime chosen: " + fits + ", version 17.0.2\n";
+    expected += "Runtime source folder " + root_ +
+                "/usr/lib/jvm: 2 subfolders\n"
+                "Runtime candidate " +
+                old +
+                " (folder): version 11.0.20, too old\n"
+                "Runtime candidate " +
+                fits +
+                " (folder): version 17.0.2, satisfies '17+'\n"
+                "Runtime source folder " +
+                root_ +
+                "/usr/java: absent\n"
+                "Runtime source folder " +
+                root_ +
+                "/opt/java: absent\n"
+                "Runtime chosen: " +
+                fits + ", version 17.0.2\n";
     EXPECT_EQ(outcome.out, expected);
     EXPECT_EQ(outcome.err, "");
 }
@@ -295,8 +352,10 @@ TEST_F(InstalledRuntimesTest, WithJavaHomeChosenNoOtherSourceIsSearched) {
     processTraceEnabled = true;
     Outcome outcome = Find("21");
     EXPECT_EQ(outcome.out, "Runtime requirement '21'\nRuntime source JAVA_HOME: " + home +
-                               "\nRuntime candidate " + home + " (JAVA_HOME): version 21, satisfies '21'\n"
-                               "Runtime chosen: " + home + ", version 21\n");
+                               "\nRuntime candidate " + home +
+                               " (JAVA_HOME): version 21, satisfies '21'\n"
+                               "Runtime chosen: " +
+                               home + ", version 21\n");
 }
 
 TEST_F(InstalledRuntimesTest, TheRootDefaultsToTheFileSystemRoot) {

@@ -1,8 +1,7 @@
-#include "runtime/platform_runtimes.h"
-
 #include <cstdlib>
 
 #include "base/bounded_text.h"
+#include "runtime/platform_runtimes.h"
 
 namespace {
 

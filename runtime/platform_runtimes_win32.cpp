@@ -1,15 +1,14 @@
-#include "runtime/platform_runtimes.h"
-
 #include <cstdlib>
 #include <cstring>
 
 #include "base/bounded_text.h"
+#include "runtime/platform_runtimes.h"
 
 namespace {
 
 /// The folders below Program Files where the vendors' installers put runtimes.
-constexpr const char* kVendorFolders[] = {"Java", "Eclipse Adoptium", "Microsoft", "Zulu", "Amazon Corretto",
-                                          "BellSoft"};
+constexpr const char* kVendorFolders[] = {"Java", "Eclipse Adoptium", "Microsoft",
+                                          "Zulu", "Amazon Corretto",  "BellSoft"};
 
 void VisitVendorFolders(const char* programFiles, RuntimeFolderVisitor visit, void* context) {
     for (const char* vendor : kVendorFolders) {

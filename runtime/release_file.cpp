@@ -49,4 +49,3 @@ bool ReadReleaseVersion(const char* directory, TextBuffer javaVersion) {
     std::fclose(file);
     return true;
 }
-

@@ -1,4 +1,6 @@
 // The release file of a runtime home: its version.
+#include "runtime/release_file.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,8 +8,6 @@
 #include <cstdio>
 #include <string>
 #include <vector>
-
-#include "runtime/release_file.h"
 
 namespace {
 
@@ -32,15 +32,15 @@ struct ReleaseCase {
 
 TEST(ReadReleaseVersion, TakesJavaVersionWithoutItsQuotes) {
     const std::vector<ReleaseCase> cases = {
-        {"modern", "IMPLEMENTOR=\"Eclipse Adoptium\"\nJAVA_VERSION=\"25.0.3\"\nOS_ARCH=\"x86_64\"\n", "25.0.3"},
+        {"modern", "IMPLEMENTOR=\"Eclipse Adoptium\"\nJAVA_VERSION=\"25.0.3\"\nOS_ARCH=\"x86_64\"\n",
+         "25.0.3"},
         {"old", "JAVA_VERSION=\"1.8.0_392\"\nOS_NAME=\"Windows\"\nOS_ARCH=\"i586\"\n", "1.8.0_392"},
         {"Windows line ends", "JAVA_VERSION=\"17.0.2\"\r\nOS_ARCH=\"amd64\"\r\n", "17.0.2"},
         {"no quotes, no last line end", "OS_ARCH=aarch64\nJAVA_VERSION=21", "21"},
-        {"a long line between", "JAVA_VERSION=\"17\"\nMODULES=\"" + std::string(3000, 'm') + "\"\nOS_ARCH=\"x86\"\n",
-         "17"},
-        {"a long line that holds the name is not read", "MODULES=\"" + std::string(300, 'm') +
-                                                            "\nJAVA_VERSION=\"9\"" + std::string(300, 'm') + "\"\n",
-         ""},
+        {"a long line between",
+         "JAVA_VERSION=\"17\"\nMODULES=\"" + std::string(3000, 'm') + "\"\nOS_ARCH=\"x86\"\n", "17"},
+        {"a long line that holds the name is not read",
+         "MODULES=\"" + std::string(300, 'm') + "\nJAVA_VERSION=\"9\"" + std::string(300, 'm') + "\"\n", ""},
         {"a value too long for its buffer", "JAVA_VERSION=\"" + std::string(250, '1') + "\"\n", ""},
         {"names are whole", "JAVA_VERSIONS=\"1\"\nXJAVA_VERSION=\"2\"\n JAVA_VERSION=\"3\"\n", ""},
         {"one quote only stays", "JAVA_VERSION=\"17\n", "\"17"},

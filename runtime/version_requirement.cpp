@@ -49,7 +49,8 @@ bool ReadNumbers(const char** text, bool underscore, JavaVersion* version) {
 /// The old numbering "1.x.y" reads as "x.y".
 void DropLegacyOne(JavaVersion* version) {
     if (version->count < 2 || version->numbers[0] != 1) return;
-    std::memmove(version->numbers, version->numbers + 1, sizeof(uint32_t) * static_cast<size_t>(version->count - 1));
+    std::memmove(version->numbers, version->numbers + 1,
+                 sizeof(uint32_t) * static_cast<size_t>(version->count - 1));
     version->count--;
 }
 
@@ -99,12 +100,13 @@ VersionFit FitVersion(const VersionRequirement& requirement, const JavaVersion& 
     switch (requirement.form) {
         case RequirementForm::Family:
             return CompareLeading(version, requirement.low, requirement.low.count) == 0 ? VersionFit::Fits
-                                                                                       : VersionFit::TooNew;
+                                                                                        : VersionFit::TooNew;
         case RequirementForm::AtLeast:
             return VersionFit::Fits;
         case RequirementForm::Range:
-            return CompareLeading(version, requirement.high, requirement.high.count) <= 0 ? VersionFit::Fits
-                                                                                         : VersionFit::TooNew;
+            return CompareLeading(version, requirement.high, requirement.high.count) <= 0
+                       ? VersionFit::Fits
+                       : VersionFit::TooNew;
     }
     return VersionFit::TooNew;
 }

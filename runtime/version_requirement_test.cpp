@@ -69,8 +69,9 @@ TEST(CompareVersionsTest, ComparesNumberByNumberWithMissingNumbersAsZero) {
         int sign;
     };
     const std::vector<Case> cases = {
-        {"17", "17.0.0", 0},   {"17.0.2", "17.0.10", -1}, {"17.0.10", "17.0.2", 1}, {"1.8.0_392", "8.0.392", 0},
-        {"1.8.0_392", "11", -1}, {"25.0.3", "17.0.21.1", 1}, {"17.0.2.1", "17.0.2", 1}, {"9", "10", -1},
+        {"17", "17.0.0", 0},         {"17.0.2", "17.0.10", -1}, {"17.0.10", "17.0.2", 1},
+        {"1.8.0_392", "8.0.392", 0}, {"1.8.0_392", "11", -1},   {"25.0.3", "17.0.21.1", 1},
+        {"17.0.2.1", "17.0.2", 1},   {"9", "10", -1},
     };
     for (const Case& c : cases) {
         int result = CompareVersions(Version(c.left), Version(c.right));
@@ -188,7 +189,8 @@ TEST(FitVersionTest, EachFormAcceptsItsVersionsAndSaysWhichWayTheOthersMiss) {
     for (const FitCase& c : kFits) {
         VersionRequirement requirement{};
         ASSERT_TRUE(ParseVersionRequirement(c.requirement, &requirement)) << c.requirement;
-        EXPECT_EQ(FitVersion(requirement, Version(c.version)), c.fit) << c.requirement << " with " << c.version;
+        EXPECT_EQ(FitVersion(requirement, Version(c.version)), c.fit)
+            << c.requirement << " with " << c.version;
     }
 }
 
