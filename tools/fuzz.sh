@@ -8,7 +8,8 @@
 # (tests/fuzz/corpus/<target>/, read only) and the large seeds that
 # tests/fuzz/large_seeds.py makes (<build>/large-seeds/<target>/), then
 # mutates them; new inputs go to <build>/corpus/<target>/, which later runs
-# start from. Inputs grow up to 64 KiB (-max_len). The run fails on any
+# start from. Inputs grow up to 64 KiB, or 512 KiB for the targets whose
+# cost per byte is low (-max_len; large_seeds.py --max-len). The run fails on any
 # crash, sanitizer report, failed property check, input slower than 5
 # seconds (-timeout=5: every target takes well under a second for the
 # largest input, while a reader that searched its table again for every
@@ -35,8 +36,7 @@ fi
 CC=clang-14 CXX=clang++-14 cmake -S "$root/tests/fuzz" -B "$build" >/dev/null
 cmake --build "$build" -j "$(nproc)" >/dev/null
 
-max_len=65536
-python3 "$root/tests/fuzz/large_seeds.py" "$build/large-seeds" "$max_len"
+python3 "$root/tests/fuzz/large_seeds.py" "$build/large-seeds"
 
 export ASAN_OPTIONS="detect_leaks=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
@@ -47,6 +47,7 @@ for target in "${targets[@]}"; do
   artifacts="$build/artifacts/$target"
   mkdir -p "$corpus" "$artifacts"
   mkdir -p "$build/large-seeds/$target"
+  max_len=$(python3 "$root/tests/fuzz/large_seeds.py" --max-len "$target")
   "$build/${target}_fuzzer" -max_total_time="$seconds" -max_len="$max_len" -timeout=5 -rss_limit_mb=2048 \
       -detect_leaks=0 -print_final_stats=1 -artifact_prefix="$artifacts/" \
       "$corpus" "$root/tests/fuzz/corpus/$target" "$build/large-seeds/$target" >"$build/$target.log" 2>&1 &

@@ -8,8 +8,14 @@ very deep key.
 They are made rather than kept in corpus/, so that the repository holds no
 files of a quarter megabyte.
 
-Usage: large_seeds.py OUTDIR [SIZE]   writes OUTDIR/<target>/<name> for each
-seed, each at most SIZE bytes (default 262144).
+Usage:
+  large_seeds.py OUTDIR             writes OUTDIR/<target>/<name> for each
+                                    seed, each at most its target's limit
+  large_seeds.py --max-len TARGET   prints the size limit of TARGET's inputs
+
+The limits: 512 KiB for jvm.cfg and the command line, whose cost per byte is
+low; 64 KiB for every other target (the registry target reads its input
+through the seam several times over).
 """
 import os
 import sys
@@ -73,6 +79,9 @@ def deep_key(size):
     return HEADER + path + b"]\r\n\"V\"=\"deep\"\r\n"
 
 
+MAX_LEN = {"jvm_cfg": 524288, "options": 524288}
+DEFAULT_MAX_LEN = 65536
+
 SEEDS = {
     "options": {"long-alias-chain": alias_chain},
     "jvm_cfg": {"many-entries": many_entries},
@@ -82,12 +91,15 @@ SEEDS = {
 
 
 def main():
-    if len(sys.argv) not in (2, 3):
+    if len(sys.argv) == 3 and sys.argv[1] == "--max-len":
+        print(MAX_LEN.get(sys.argv[2], DEFAULT_MAX_LEN))
+        return
+    if len(sys.argv) != 2:
         sys.exit(__doc__)
     out = sys.argv[1]
-    size = int(sys.argv[2]) if len(sys.argv) == 3 else 262144
     for target, seeds in SEEDS.items():
         os.makedirs(os.path.join(out, target), exist_ok=True)
+        size = MAX_LEN.get(target, DEFAULT_MAX_LEN)
         for name, make in seeds.items():
             data = make(size)
             assert len(data) <= size, (target, name, len(data))
