@@ -17,14 +17,17 @@
 //   TESTVM_VERSION_CLASS   "props": java/lang/VersionProps instead of
 //                          sun/misc/Version; "none": neither class exists
 //   TESTVM_FAIL            GetStringUTFChars, NewStringUTF, NewString, NewObjectArray,
-//                          ToReflectedMethod, NewByteArray or FindClass:<name> fail
-//                          with a pending OutOfMemoryError "injected"
+//                          ToReflectedMethod, NewByteArray, Throwable.toString or
+//                          FindClass:<name> fail with a pending OutOfMemoryError "injected"
 //
 // A String keeps what it was made from, so that the tests see exactly what
 // the launcher handed over: a String of UTF-16 code units (NewString) prints
 // as its characters, those outside printable ASCII as \uXXXX; a String of
 // bytes (String(byte[]), NewStringUTF) prints as its bytes, those outside
 // printable ASCII as \xHH, since the double decodes with no charset at all.
+//
+// Every exception it throws is a java/lang/Throwable: toString() of any of
+// them gives "<class name with dots>" or "<class name with dots>: <message>".
 //
 // The boot layer of modules: the modules named at creation by
 // -Djdk.module.main=<module> and --add-modules=<module>,<module>... are in
@@ -50,6 +53,7 @@
 #include <cstring>
 #include <cwchar>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -122,6 +126,7 @@ bool threadDetached = false;
 Object* pendingException = nullptr;
 std::map<std::string, Object*> classMirrors;
 std::vector<std::string> bootLayerModules;  // the module names given at creation
+std::set<std::string> throwableClasses;     // every class the double has thrown an instance of
 
 /// Prints "testvm: <message>" on stderr and aborts: the launcher misused JNI.
 [[noreturn]] void Fatal(const char* message, const char* detail) {
@@ -159,6 +164,7 @@ std::string DottedName(std::string name) {
 /// Makes an exception of that class (slash name) pending; message may be null.
 void Throw(const char* className, const char* message) {
     Object* throwable = NewHeapObject(Kind::Throwable, className);
+    throwableClasses.insert(className);
     if (message != nullptr) {
         throwable->bytes = message;
         throwable->hasMessage = true;
@@ -453,6 +459,20 @@ jvalue PrintClassPath(const MethodInfo&, Object*, va_list* args) {
     return IntValue(0);
 }
 
+/// Throwable.toString(): the dotted class name, then ": " and the message when it has one.
+jvalue ThrowableToString(const MethodInfo&, Object* self, va_list*) {
+    if (FailureInjected("Throwable.toString")) {
+        ThrowInjectedFailure();
+        return ObjectValue(nullptr);
+    }
+    Object* string = NewHeapObject(Kind::String, "java/lang/String");
+    string->bytes = DottedName(self->className);
+    if (self->hasMessage) {
+        string->bytes += ": " + self->bytes;
+    }
+    return ObjectValue(string);
+}
+
 /// main of "Throws".
 jvalue ThrowFromMain(const MethodInfo&, Object*, va_list* args) {
     if (MainArguments(args) != nullptr) {
@@ -563,6 +583,7 @@ const MethodInfo methodTable[] = {
     {"java/util/jar/Attributes", "getValue", "(Ljava/lang/String;)Ljava/lang/String;", modifierPublic,
      GetAttributeValue},
     {"java/lang/reflect/Method", "getModifiers", "()I", modifierPublic, GetModifiers},
+    {"java/lang/Throwable", "toString", "()Ljava/lang/String;", modifierPublic, ThrowableToString},
     {"sun/misc/Version", "print", "()V", modifierPublic | modifierStatic, PrintOldVersion},
     {"java/lang/VersionProps", "print", "(Z)V", modifierPublic | modifierStatic, PrintNewVersion},
     {"java/lang/ModuleLayer", "boot", "()Ljava/lang/ModuleLayer;", modifierPublic | modifierStatic, BootLayer},
@@ -606,11 +627,20 @@ bool ClassExists(const std::string& name) {
     return name == "java/lang/VersionProps" && variant == "props";
 }
 
+/// True when the method belongs to that class: declared by it, or by
+/// java/lang/Throwable and inherited by one of the thrown classes.
+bool MethodOfClass(const MethodInfo& method, const std::string& className) {
+    if (className == method.className) {
+        return true;
+    }
+    return strcmp(method.className, "java/lang/Throwable") == 0 && throwableClasses.count(className) != 0;
+}
+
 /// The method of that class, name, signature and staticness; null when there is none.
 const MethodInfo* LookUpMethod(const std::string& className, const char* name, const char* signature, bool isStatic) {
     for (const MethodInfo& method : methodTable) {
         bool methodIsStatic = (method.modifiers & modifierStatic) != 0;
-        if (className == method.className && strcmp(name, method.name) == 0 &&
+        if (MethodOfClass(method, className) && strcmp(name, method.name) == 0 &&
             strcmp(signature, method.signature) == 0 && methodIsStatic == isStatic) {
             return &method;
         }
@@ -637,7 +667,7 @@ char ReturnType(const MethodInfo& method) {
 /// Aborts unless the method suits the call: belongs to the class, is static or not, returns that kind.
 void CheckCall(const MethodInfo& method, const std::string& className, bool isStatic, const char* returnTypes,
                const char* call) {
-    if (className != method.className) {
+    if (!MethodOfClass(method, className)) {
         Fatal("method of another class passed to ", call);
     }
     if (((method.modifiers & modifierStatic) != 0) != isStatic) {

@@ -188,6 +188,15 @@ bool DescribePending() {
     return jni->ExceptionOccurred(env) == nullptr;
 }
 
+/// toString() of the pending exception, which is then cleared; "<null>" when that fails.
+std::string PendingExceptionText() {
+    jthrowable throwable = jni->ExceptionOccurred(env);
+    jni->ExceptionClear(env);
+    jmethodID toString =
+        jni->GetMethodID(env, jni->GetObjectClass(env, throwable), "toString", "()Ljava/lang/String;");
+    return StringText(static_cast<jstring>(jni->CallObjectMethod(env, throwable, toString)));
+}
+
 /// The modifiers of a class's main, through reflection; -1 when a step fails.
 int MainModifiers(const char* className) {
     jclass cls = jni->FindClass(env, className);
@@ -323,6 +332,23 @@ const Case cases[] = {
     {"main throws", [] { return !RunMain("Throws", {}) && DescribePending(); },
      "testvm: FindClass Throws\ntestvm: FindClass java/lang/String\n",
      "Exception in thread \"main\" java.lang.IllegalStateException: thrown by main\n"},
+    {"exception text",
+     [] {
+         bool thrown = !RunMain("Throws", {});
+         return thrown && PendingExceptionText() == "java.lang.IllegalStateException: thrown by main" &&
+                jni->FindClass(env, "Missing") == nullptr &&
+                PendingExceptionText() == "java.lang.NoClassDefFoundError: Missing";
+     },
+     "testvm: FindClass Throws\ntestvm: FindClass java/lang/String\ntestvm: FindClass Missing\n", ""},
+    {"injected Throwable.toString failure",
+     [] {
+         jni->FindClass(env, "Gone");
+         SetVariable("TESTVM_FAIL", "Throwable.toString");
+         bool ok = PendingExceptionText() == "<null>" && DescribePending();
+         SetVariable("TESTVM_FAIL", nullptr);
+         return ok;
+     },
+     "testvm: FindClass Gone\n", "Exception in thread \"main\" java.lang.OutOfMemoryError: injected\n"},
     {"public main", [] { return MainModifiers("Hello") == 9; },
      "testvm: FindClass Hello\n", ""},
     {"main not public", [] { return MainModifiers("NotPublic") == 8; }, "testvm: FindClass NotPublic\n", ""},
