@@ -8,6 +8,26 @@
 #include "base/exit_status.h"
 
 bool processTraceEnabled = false;
+LaunchReport* processLaunchReport = nullptr;
+
+namespace {
+
+// The parts of the process's report, or null when none is kept.
+GrowingText* KeptErrors() { return processLaunchReport != nullptr ? &processLaunchReport->errors : nullptr; }
+GrowingText* KeptHelp() { return processLaunchReport != nullptr ? &processLaunchReport->help : nullptr; }
+
+// Writes the text on the stream and, unless `kept` is null, appends it there.
+void WriteAndKeep(FILE* stream, GrowingText* kept, const char* format, va_list arguments) {
+    if (kept != nullptr) {
+        va_list copy;
+        va_copy(copy, arguments);
+        AppendFormatted(kept, format, copy);
+        va_end(copy);
+    }
+    std::vfprintf(stream, format, arguments);
+}
+
+}  // namespace
 
 void* AllocOrDie(size_t size) {
     void* block = std::malloc(size);
@@ -21,7 +41,7 @@ void* AllocOrDie(size_t size) {
 void WriteErrorText(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    std::vfprintf(stderr, format, arguments);
+    WriteAndKeep(stderr, KeptErrors(), format, arguments);
     va_end(arguments);
 }
 
@@ -29,6 +49,25 @@ void WriteWarningText(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
     std::vfprintf(stderr, format, arguments);
+    va_end(arguments);
+}
+
+void WriteHelpText(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    WriteAndKeep(stdout, KeptHelp(), format, arguments);
+    va_end(arguments);
+}
+
+void WriteHelpBytes(const char* bytes, size_t length) {
+    if (KeptHelp() != nullptr) AppendBytes(KeptHelp(), bytes, length);
+    std::fwrite(bytes, 1, length, stdout);
+}
+
+void WriteVersionText(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    WriteAndKeep(stderr, KeptHelp(), format, arguments);
     va_end(arguments);
 }
 

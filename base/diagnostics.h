@@ -1,6 +1,7 @@
 // Services that every step of the launch leans on: the trace switch,
 // allocation that never returns empty-handed, the writers of the standard
-// error stream, and the one routine that ends the process. They stand on
+// error stream and of the help texts, and the one routine that ends the
+// process. They stand on
 // the C library alone; the trace timer, which needs the platform's counter,
 // is platform/trace_timer.h.
 #pragma once
@@ -8,9 +9,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/launch_report.h"
+
 /// Process-wide: set once at start when _JAVA_LAUNCHER_DEBUG is defined;
 /// gates every trace line and every reading of the timer.
 extern bool processTraceEnabled;
+
+/// Process-wide: the report that the error and help writers below also keep
+/// their texts in, or null (the default) to keep nothing. A windowed
+/// launch, which shows the report in a message box, sets it at start.
+extern LaunchReport* processLaunchReport;
 
 /// malloc that never fails: on exhaustion prints perror("malloc") and ends
 /// the process with status 1, whatever is under way.
@@ -25,8 +33,30 @@ void WriteErrorText(const char* format, ...)
     ;
 
 /// Writes a warning on the standard error stream, as printf formats it. A
-/// warning never ends the launch and is not part of its error report.
+/// warning never ends the launch and is not part of its error report; it is
+/// never kept in the report.
 void WriteWarningText(const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
+/// Writes a help or usage text on the standard output stream, as printf
+/// formats it: one that the command line asked for, or the usage that a
+/// command-line error shows.
+void WriteHelpText(const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
+/// Writes `length` bytes of a help text (a file's contents) on the standard
+/// output stream as they stand.
+void WriteHelpBytes(const char* bytes, size_t length);
+
+/// Writes a version text that the command line asked for on the standard
+/// error stream, as printf formats it (-fullversion's line).
+void WriteVersionText(const char* format, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 1, 2)))
 #endif

@@ -138,29 +138,29 @@ static void PrintVmTypeLines(const KnownVmTable& table, VmKind kind) {
         const KnownVm& entry = table.entries[i];
         if (entry.kind != kind) continue;
         if (kind == VmKind::Known) {
-            std::printf("    %s\t  to select the \"%s\" VM\n", entry.name, VmTypeOfName(entry.name));
+            WriteHelpText("    %s\t  to select the \"%s\" VM\n", entry.name, VmTypeOfName(entry.name));
         } else {
-            std::printf("    %s\t  is a synonym for the \"%s\" VM  [deprecated]\n", entry.name,
-                        VmTypeOfName(entry.alias));
+            WriteHelpText("    %s\t  is a synonym for the \"%s\" VM  [deprecated]\n", entry.name,
+                          VmTypeOfName(entry.alias));
         }
     }
 }
 
 void PrintUsageText(const char* programName, const KnownVmTable& table) {
-    std::printf(kUsageHeader, programName, programName);
+    WriteHelpText(kUsageHeader, programName, programName);
     PrintPlatformOptions();
     // Every plain type first, then every synonym: the synonyms are the
     // deprecated names, listed after all the real ones.
     PrintVmTypeLines(table, VmKind::Known);
     PrintVmTypeLines(table, VmKind::AliasedTo);
-    std::printf("                  The default VM is %s.\n\n", VmTypeOfName(table.entries[0].name));
-    std::printf(kOptionSummary, kPathListSeparator);
+    WriteHelpText("                  The default VM is %s.\n\n", VmTypeOfName(table.entries[0].name));
+    WriteHelpText(kOptionSummary, kPathListSeparator);
 }
 
 void PrintPlatformOptions() {}
 
 void PrintLongOptionHelp() {
-    std::printf(kLongOptionHelp, kDirSeparator, kPathListSeparator, kPathListSeparator);
+    WriteHelpText(kLongOptionHelp, kDirSeparator, kPathListSeparator, kPathListSeparator);
 }
 
 bool ExtendedHelpPath(TextBuffer path) {
@@ -204,16 +204,16 @@ int PrintExtendedOptionHelp() {
     size_t read;
     while ((read = std::fread(piece.data(), 1, kCopyPieceSize, file)) > 0) {
         piece.terminateAfter(read);
-        std::fwrite(piece.text(), 1, read, stdout);
+        WriteHelpBytes(piece.text(), read);
     }
     std::fclose(file);
     return 0;
 }
 
-void PrintDescriptorHelp() { std::fputs(kDescriptorHelp, stdout); }
+void PrintDescriptorHelp() { WriteHelpText("%s", kDescriptorHelp); }
 
-void PrintAppendedJarHelp() { std::fputs(kAppendedJarHelp, stdout); }
+void PrintAppendedJarHelp() { WriteHelpText("%s", kAppendedJarHelp); }
 
 void PrintFullVersion(const char* programName) {
-    std::fprintf(stderr, "%s full version \"%s\"\n", programName, kFullVersion);
+    WriteVersionText("%s full version \"%s\"\n", programName, kFullVersion);
 }

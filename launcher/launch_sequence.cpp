@@ -7,7 +7,9 @@
 // returns a StepOutcome, and only this file ends the process. Up to the
 // creation of the VM a failing step ends the launch at once with its own
 // status. From then on every end goes through LeaveLaunch, which destroys
-// the VM before the launcher's one message and the exit.
+// the VM before the launcher's one message and the exit. Every end of a
+// launch, before the VM or after it, is EndLaunch: a windowed launcher shows
+// the launch's report there, in one message box, before the process ends.
 #include "launcher/launch_sequence.h"
 
 #include <jni.h>
@@ -18,8 +20,10 @@
 
 #include "base/bounded_text.h"
 #include "base/diagnostics.h"
+#include "base/launch_report.h"
 #include "base/launch_types.h"
 #include "help/help_texts.h"
+#include "invoke/exception_text.h"
 #include "invoke/java_objects.h"
 #include "invoke/module_main.h"
 #include "invoke/vm_binding.h"
@@ -42,6 +46,8 @@ namespace {
 
 // What the launch sequence holds between its steps.
 struct Launch {
+    ReportBoxCall showReport = nullptr;  // javaw.exe's message box, or null: the streams are all
+    LaunchReport report;                 // what the box shows, kept when there is a box
     LauncherLocation launcher = {nullptr, nullptr};
     Arguments arguments = {0, nullptr};
     DescriptorRowTable descriptorRows;
@@ -64,13 +70,45 @@ struct Launch {
     jmethodID mainMethod = nullptr;
 };
 
+// The program's name: its path after the last separator.
+const char* ProgramNameOf(const char* programPath) {
+    const char* lastSeparator = std::strrchr(programPath, kDirSeparator);
+    return lastSeparator != nullptr ? lastSeparator + 1 : programPath;
+}
+
+// A windowed launcher's one box at the end of a launch: what the launch
+// kept, its error texts and the help texts asked for, titled with the
+// program's name, with an error icon unless the launch succeeded. A launch
+// that kept nothing shows no box.
+void ShowLaunchReport(const Launch& launch, int status) {
+    const char* text = ComposeLaunchReport(launch.report);
+    if (text[0] == '\0') return;
+    const char* title = launch.programName;
+    if (title == nullptr) title = ProgramNameOf(launch.arguments.vector[0]);
+    std::fflush(stdout);
+    launch.showReport(title, text, status == kExitSuccess ? MessageBoxIcon::None : MessageBoxIcon::Error);
+}
+
+// Every launch ends here, with its box when it has one.
+[[noreturn]] void EndLaunch(const Launch& launch, int status) {
+    if (launch.showReport != nullptr) ShowLaunchReport(launch, status);
+    EndProcess(status);
+}
+
+// Keeps the launch's report when a box will show it.
+void KeepReportForBox(Launch& launch) {
+    if (launch.showReport == nullptr) return;
+    launch.report = NewLaunchReport();
+    processLaunchReport = &launch.report;
+}
+
 // ---- Before the VM: a failing step ends the launch at once -------------------
 
 // Ends the launch with a step's status and closing message when the step failed.
-void EndIfFailed(const StepOutcome& outcome) {
+void EndIfFailed(const Launch& launch, const StepOutcome& outcome) {
     if (!outcome.failed) return;
     if (outcome.message != nullptr) ReportMessage(outcome.message, true);
-    EndProcess(outcome.status);
+    EndLaunch(launch, outcome.status);
 }
 
 // Trace output is on whenever _JAVA_LAUNCHER_DEBUG is defined.
@@ -100,7 +138,7 @@ void ApplyPackaging(Launch& launch) {
     const DescriptorRowTable& rows = launch.descriptorRows;
     PackagedCommand packaged = {launch.arguments, nullptr};
     if (rows.count > 0) {
-        EndIfFailed(SpliceDescriptorRows(rows, launch.arguments, launch.launcher.folder, &packaged));
+        EndIfFailed(launch, SpliceDescriptorRows(rows, launch.arguments, launch.launcher.folder, &packaged));
         PackagedCommand appended = {launch.arguments, nullptr};
         if (rows.count == 1) appended = InsertAppendedJarArguments(launch.launcher.path, launch.arguments);
         if (appended.jreDesignator != nullptr) packaged.arguments = appended.arguments;
@@ -120,16 +158,16 @@ void ExpandArgumentsOfFiles(Launch& launch, int commandLineCount) {
                             std::getenv("JDK_JAVA_OPTIONS"))) {
         return;
     }
-    EndIfFailed(EndWith(kExitFailure, nullptr));
+    EndIfFailed(launch, EndWith(kExitFailure, nullptr));
 }
 
 // The JRE home, its table of VM types, the VM type the options choose, and
 // the VM library of that type.
 void PrepareRuntime(Launch& launch) {
-    EndIfFailed(LocateRuntime(launch.launcher, launch.jreDesignator, launch.jreHome));
-    EndIfFailed(ReadKnownVms(launch.jreHome.text(), &launch.knownVms));
-    EndIfFailed(SelectVmType(launch.knownVms, &launch.arguments, &launch.vmType));
-    EndIfFailed(LocateVmLibrary(launch.jreHome.text(), launch.vmType, launch.vmLibraryPath));
+    EndIfFailed(launch, LocateRuntime(launch.launcher, launch.jreDesignator, launch.jreHome));
+    EndIfFailed(launch, ReadKnownVms(launch.jreHome.text(), &launch.knownVms));
+    EndIfFailed(launch, SelectVmType(launch.knownVms, &launch.arguments, &launch.vmType));
+    EndIfFailed(launch, LocateVmLibrary(launch.jreHome.text(), launch.vmType, launch.vmLibraryPath));
 }
 
 // Loads the VM library and binds its entry points; status 6 on failure. The
@@ -139,15 +177,13 @@ void PrepareRuntime(Launch& launch) {
 void BindVm(Launch& launch) {
     SetLibrarySearchDirectory(VmLibraryDirectory(launch.jreHome.text()));
     int64_t start = processTraceEnabled ? ReadTimer() : 0;
-    EndIfFailed(LoadJavaVM(launch.vmLibraryPath.text(), &launch.entryPoints));
+    EndIfFailed(launch, LoadJavaVM(launch.vmLibraryPath.text(), &launch.entryPoints));
     if (processTraceEnabled) PrintTimingLine("%ld micro seconds to LoadJavaVM\n", start);
 }
 
 // The program name is argv[0] after its last separator; argv[0] then goes.
 void TakeProgramName(Launch& launch) {
-    const char* programPath = launch.arguments.vector[0];
-    const char* lastSeparator = std::strrchr(programPath, kDirSeparator);
-    launch.programName = lastSeparator != nullptr ? lastSeparator + 1 : programPath;
+    launch.programName = ProgramNameOf(launch.arguments.vector[0]);
     launch.arguments.vector++;
     launch.arguments.count--;
 }
@@ -163,7 +199,7 @@ void SetDefaultClassPath(Launch& launch) {
 [[noreturn]] void AnswerRequest(const Launch& launch) {
     switch (launch.command.request) {
         case LauncherRequest::ExtendedHelp:
-            EndProcess(PrintExtendedOptionHelp());
+            EndLaunch(launch, PrintExtendedOptionHelp());
         case LauncherRequest::DescriptorHelp:
             PrintDescriptorHelp();
             break;
@@ -176,16 +212,16 @@ void SetDefaultClassPath(Launch& launch) {
         case LauncherRequest::MissingClassPath:
             ReportFormattedMessage("%s requires class path specification", launch.command.classPathOption, true);
             PrintUsageText(launch.programName, launch.knownVms);
-            EndProcess(kExitFailure);
+            EndLaunch(launch, kExitFailure);
         case LauncherRequest::MissingValue:
             ReportFormattedMessage("Error: %s requires a value", launch.command.classPathOption, true);
             PrintUsageText(launch.programName, launch.knownVms);
-            EndProcess(kExitFailure);
+            EndLaunch(launch, kExitFailure);
         case LauncherRequest::SourceFileMode:
             ReportMessage("Error: --source is not supported: this launcher runs classes, JARs and modules, "
                           "not source files",
                           true);
-            EndProcess(kExitFailure);
+            EndLaunch(launch, kExitFailure);
         case LauncherRequest::LongUsage:
             PrintUsageText(launch.programName, launch.knownVms);
             PrintLongOptionHelp();
@@ -194,14 +230,14 @@ void SetDefaultClassPath(Launch& launch) {
             PrintUsageText(launch.programName, launch.knownVms);
             break;
     }
-    EndProcess(kExitSuccess);
+    EndLaunch(launch, kExitSuccess);
 }
 
 // Modules need a runtime of Java 9 or later; the module to run becomes the
 // root of the VM's boot layer.
 void PrepareModuleToRun(Launch& launch) {
     if (launch.command.firstModuleOption != nullptr) {
-        EndIfFailed(RequireModuleRuntime(launch.jreHome.text(), launch.command.firstModuleOption));
+        EndIfFailed(launch, RequireModuleRuntime(launch.jreHome.text(), launch.command.firstModuleOption));
     }
     if (launch.command.moduleOperand == nullptr) return;
     launch.module = SplitModuleOperand(launch.command.moduleOperand);
@@ -227,7 +263,7 @@ void ParseCommandLine(Launch& launch) {
 // Creates the VM with the options gathered; status 1 when it cannot be made.
 void CreateVm(Launch& launch) {
     if (InitializeJVM(&launch.vmOptions, &launch.entryPoints, &launch.vm, &launch.env)) return;
-    EndIfFailed(EndWith(kExitFailure, "Could not create the Java virtual machine."));
+    EndIfFailed(launch, EndWith(kExitFailure, "Could not create the Java virtual machine."));
 }
 
 // ---- The VM exists: every end goes through LeaveLaunch -----------------------
@@ -237,13 +273,21 @@ void CreateVm(Launch& launch) {
     std::fflush(stdout);
     launch.vm->functions->DestroyJavaVM(launch.vm);
     if (launch.failureMessage != nullptr) ReportMessage(launch.failureMessage, true);
-    EndProcess(launch.exitStatus);
+    EndLaunch(launch, launch.exitStatus);
 }
 
-// Describe and leave: the VM prints the pending exception; no message of ours.
+// Describe and leave: the VM prints the pending exception; no message of
+// ours. A windowed launcher's box names the exception, since its user has no
+// console to read the description in.
 [[noreturn]] void DescribeAndLeave(Launch& launch) {
     std::fflush(stdout);
-    launch.env->functions->ExceptionDescribe(launch.env);
+    JNIEnv* env = launch.env;
+    jthrowable pending = launch.showReport != nullptr ? env->functions->ExceptionOccurred(env) : nullptr;
+    env->functions->ExceptionDescribe(env);
+    if (pending != nullptr) {
+        AppendText(&launch.report.errors, ExceptionLine(env, pending));
+        AppendCharacter(&launch.report.errors, '\n');
+    }
     LeaveLaunch(launch);
 }
 
@@ -379,14 +423,16 @@ void EndDryRun(Launch& launch) {
 
 }  // namespace
 
-void RunLaunchSequence(int argumentCount, char** argumentVector) {
+void RunLaunchSequence(int argumentCount, char** argumentVector, ReportBoxCall showReport) {
     Launch launch;
+    launch.showReport = showReport;
     launch.arguments = {argumentCount, const_cast<ArgumentVector>(argumentVector)};
     // A program may be started with no arguments at all, not even its own
     // name; every step relies on argv[0], so it is then the empty text.
     static const char* nameless[] = {"", nullptr};
     if (argumentCount < 1) launch.arguments = {1, nameless};
 
+    KeepReportForBox(launch);
     SwitchTraceOn();
     ReadLauncherLocation(launch);
     ApplyPackaging(launch);

@@ -5,6 +5,7 @@
 
 #include "base/bounded_text.h"
 #include "base/diagnostics.h"
+#include "base/growing_text.h"
 #include "platform/platform.h"
 
 // The size stamp. Its marker occurs once in the linked executable; the
@@ -19,50 +20,9 @@ const volatile uint32_t& LauncherFileSize = launcherSizeStamp.size;
 
 namespace {
 
-// A heap text that grows as it is appended to. The JAR list and its search
-// pattern have no fixed limit: a directory with many JARs is listed whole,
-// and a folder of any length is taken as it is.
-struct GrowingText {
-    char* data;
-    size_t length;
-    size_t capacity;
-};
-
-// Makes room for `extra` more characters and the terminator.
-void ReserveText(GrowingText* text, size_t extra) {
-    size_t needed = text->length + extra + 1;
-    if (needed <= text->capacity) return;
-    size_t capacity = text->capacity < 256 ? 256 : text->capacity;
-    while (capacity < needed) capacity *= 2;
-    char* block = static_cast<char*>(AllocOrDie(capacity));
-    block[0] = '\0';
-    if (text->data != nullptr) {
-        std::memcpy(block, text->data, text->length + 1);
-        std::free(text->data);
-    }
-    text->data = block;
-    text->capacity = capacity;
-}
-
-void AppendText(GrowingText* text, const char* piece) {
-    size_t add = std::strlen(piece);
-    ReserveText(text, add);
-    TextBuffer tail(text->data + text->length, text->capacity - text->length);
-    tail.assign(piece);  // fits: the room was reserved above
-    text->length += add;
-}
-
-void AppendCharacter(GrowingText* text, char character) {
-    const char piece[2] = {character, '\0'};
-    AppendText(text, piece);
-}
-
-// An empty text with its storage already taken.
-GrowingText NewText() {
-    GrowingText text = {nullptr, 0, 0};
-    ReserveText(&text, 0);
-    return text;
-}
+// The JAR list and its search pattern are growing texts, with no fixed
+// limit: a directory with many JARs is listed whole, and a folder of any
+// length is taken as it is.
 
 // What the directory search's visitor needs: the list to extend and D.
 struct JarListing {

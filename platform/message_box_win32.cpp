@@ -3,6 +3,7 @@
 
 #include "platform/platform.h"
 
-void ShowErrorBox(const char* title, const char* text) {
-    MessageBoxA(nullptr, text, title, MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+void ShowMessageBox(const char* title, const char* text, MessageBoxIcon icon) {
+    UINT style = MB_OK | MB_SETFOREGROUND | (icon == MessageBoxIcon::Error ? MB_ICONERROR : 0);
+    MessageBoxA(nullptr, text, title, style);
 }

@@ -223,7 +223,10 @@ bool EnumerateRegistrySubkey(RegistryKey key, uint32_t index, TextBuffer name);
 // which only javaw.exe links, so that only it imports USER32.
 // ---------------------------------------------------------------------------
 
-/// Shows `text` in a modal message box titled `title`, with an error icon
-/// and an OK button, and returns once it is dismissed (MessageBoxA with
-/// MB_OK | MB_ICONERROR | MB_SETFOREGROUND, no owner window).
-void ShowErrorBox(const char* title, const char* text);
+/// The icon of a message box: an error's, or none for a text asked for.
+enum class MessageBoxIcon { Error, None };
+
+/// Shows `text` in a modal message box titled `title`, with that icon and
+/// an OK button, and returns once it is dismissed (MessageBoxA with MB_OK,
+/// MB_ICONERROR for an error, MB_SETFOREGROUND, no owner window).
+void ShowMessageBox(const char* title, const char* text, MessageBoxIcon icon);

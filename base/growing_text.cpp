@@ -1,0 +1,58 @@
+#include "base/growing_text.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/bounded_text.h"
+#include "base/diagnostics.h"
+
+GrowingText NewText() {
+    GrowingText text = {nullptr, 0, 0};
+    ReserveText(&text, 0);
+    return text;
+}
+
+void ReserveText(GrowingText* text, size_t extra) {
+    size_t needed = text->length + extra + 1;
+    if (needed <= text->capacity) return;
+    size_t capacity = text->capacity < 256 ? 256 : text->capacity;
+    while (capacity < needed) capacity *= 2;
+    char* block = static_cast<char*>(AllocOrDie(capacity));
+    block[0] = '\0';
+    if (text->data != nullptr) {
+        std::memcpy(block, text->data, text->length + 1);
+        std::free(text->data);
+    }
+    text->data = block;
+    text->capacity = capacity;
+}
+
+void AppendText(GrowingText* text, const char* piece) {
+    size_t add = std::strlen(piece);
+    ReserveText(text, add);
+    TextBuffer tail(text->data + text->length, text->capacity - text->length);
+    tail.assign(piece);  // fits: the room was reserved above
+    text->length += add;
+}
+
+void AppendBytes(GrowingText* text, const char* bytes, size_t length) {
+    ReserveText(text, length);
+    std::memcpy(text->data + text->length, bytes, length);  // fits: the room was reserved above
+    text->length += length;
+    text->data[text->length] = '\0';
+}
+
+void AppendCharacter(GrowingText* text, char character) { AppendBytes(text, &character, 1); }
+
+void AppendFormatted(GrowingText* text, const char* format, va_list arguments) {
+    va_list measuring;
+    va_copy(measuring, arguments);
+    int length = std::vsnprintf(nullptr, 0, format, measuring);
+    va_end(measuring);
+    if (length <= 0) return;
+    ReserveText(text, static_cast<size_t>(length));
+    // The room for the text and its terminator was reserved above.
+    std::vsnprintf(text->data + text->length, static_cast<size_t>(length) + 1, format, arguments);
+    text->length += static_cast<size_t>(length);
+}
