@@ -64,11 +64,9 @@ void WriteHelpBytes(const char* bytes, size_t length) {
     std::fwrite(bytes, 1, length, stdout);
 }
 
-void WriteVersionText(const char* format, ...) {
-    va_list arguments;
-    va_start(arguments, format);
-    WriteAndKeep(stderr, KeptHelp(), format, arguments);
-    va_end(arguments);
+void WriteVersionLine(const char* line) {
+    if (KeptHelp() != nullptr) AppendText(KeptHelp(), line);
+    std::fputs(line, stderr);
 }
 
 void ReportMessage(const char* message, bool show) {

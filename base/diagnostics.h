@@ -54,13 +54,9 @@ void WriteHelpText(const char* format, ...)
 /// output stream as they stand.
 void WriteHelpBytes(const char* bytes, size_t length);
 
-/// Writes a version text that the command line asked for on the standard
-/// error stream, as printf formats it (-fullversion's line).
-void WriteVersionText(const char* format, ...)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 1, 2)))
-#endif
-    ;
+/// Writes a version line that the command line asked for on the standard
+/// error stream as it stands (-fullversion's line, its newline included).
+void WriteVersionLine(const char* line);
 
 /// When show is set: the message and a newline on the standard error stream.
 void ReportMessage(const char* message, bool show);

@@ -38,7 +38,7 @@ TEST(LaunchReportKeeping, ErrorAndHelpTextsAreKeptBesideTheStreamsWarningsNever)
     ReportFormattedMessage("%s requires class path specification", "-cp", true);
     WriteHelpText("Usage: %s [-options] class [args...]\n", "myapp.exe");
     WriteHelpBytes("a\0b\n", 4);
-    WriteVersionText("%s full version \"%s\"\n", "myapp.exe", "1.4");
+    WriteVersionLine("myapp.exe full version \"1.4\"\n");
     std::string out = testing::internal::GetCapturedStdout();
     std::string err = GetCapturedStderr();
     processLaunchReport = nullptr;

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/bounded_text.h"
 #include "base/diagnostics.h"
 
 GrowingText NewText() {
@@ -28,13 +27,7 @@ void ReserveText(GrowingText* text, size_t extra) {
     text->capacity = capacity;
 }
 
-void AppendText(GrowingText* text, const char* piece) {
-    size_t add = std::strlen(piece);
-    ReserveText(text, add);
-    TextBuffer tail(text->data + text->length, text->capacity - text->length);
-    tail.assign(piece);  // fits: the room was reserved above
-    text->length += add;
-}
+void AppendText(GrowingText* text, const char* piece) { AppendBytes(text, piece, std::strlen(piece)); }
 
 void AppendBytes(GrowingText* text, const char* bytes, size_t length) {
     ReserveText(text, length);

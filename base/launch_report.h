@@ -7,8 +7,9 @@
 #include "base/growing_text.h"
 
 struct LaunchReport {
-    GrowingText errors;  // the error texts as written, and the line naming an exception
-    GrowingText help;    // the help, usage and version texts as written
+    GrowingText
+        errors;  // the error texts as written, each ending in a newline, and the line naming an exception
+    GrowingText help;  // the help, usage and version texts as written
 };
 
 /// An empty report.
@@ -17,4 +18,5 @@ LaunchReport NewLaunchReport();
 /// The text of the report as one box shows it: the error texts, then the
 /// help texts, with an empty line between them when there are both, less
 /// the last line's newline. A new heap text; "" when nothing was kept.
+/// Every error text ends in a newline, as each writer of one writes it.
 char* ComposeLaunchReport(const LaunchReport& report);

@@ -29,7 +29,7 @@ TEST(ComposeLaunchReport, ErrorsThenHelpWithOneEmptyLineBetweenLessTheLastNewlin
          "Usage: myapp.exe [-options] class [args...]\n           (to execute a class)"},
         {"-cp requires class path specification\n", "Usage: myapp.exe\n",
          "-cp requires class path specification\n\nUsage: myapp.exe"},
-        {"Exception in thread \"main\"", "Usage\n", "Exception in thread \"main\"\n\nUsage"},
+        {"Exception in thread \"main\"\n", "Usage\n", "Exception in thread \"main\"\n\nUsage"},
         {"", "no newline at the end", "no newline at the end"},
         {"", "ends in an empty line\n\n", "ends in an empty line\n"},
     };

@@ -27,6 +27,19 @@ function(jlaunch_default_icon out_var)
   set(${out_var} ${icon} PARENT_SCOPE)
 endfunction()
 
+# The manifest as the executable carries it: the template filled in, less
+# its comments and the indentation of its lines, which only the reader of
+# the template needs; every byte of it counts against the size budget.
+function(jlaunch_configure_manifest template output)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${template})
+  file(READ ${template} manifest)
+  string(CONFIGURE "${manifest}" manifest @ONLY)
+  string(REGEX REPLACE "<!--[^>]*-->" "" manifest "${manifest}")
+  string(REGEX REPLACE "\n[ \t]*" "\n" manifest "${manifest}")
+  string(REGEX REPLACE "\n+" "\n" manifest "${manifest}")
+  file(CONFIGURE OUTPUT ${output} CONTENT "${manifest}")
+endfunction()
+
 function(jlaunch_add_windows_resources target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "KIND" "")
   if(arg_KIND STREQUAL "console")
@@ -68,7 +81,7 @@ function(jlaunch_add_windows_resources target)
   set(out ${CMAKE_BINARY_DIR}/resources)
   set(JLAUNCH_RESOURCE_MANIFEST ${out}/${name}.manifest)
   jlaunch_default_icon(JLAUNCH_RESOURCE_ICON)
-  configure_file(${JLAUNCH_RESOURCES_DIR}/launcher.manifest.in ${JLAUNCH_RESOURCE_MANIFEST} @ONLY)
+  jlaunch_configure_manifest(${JLAUNCH_RESOURCES_DIR}/launcher.manifest.in ${JLAUNCH_RESOURCE_MANIFEST})
   configure_file(${JLAUNCH_RESOURCES_DIR}/launcher.rc.in ${out}/${name}.rc @ONLY)
 
   target_sources(${target} PRIVATE ${out}/${name}.rc)

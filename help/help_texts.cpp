@@ -7,7 +7,7 @@
 #include "platform/platform.h"
 
 // The version that -fullversion reports.
-static const char kFullVersion[] = "1.4";
+#define JLAUNCH_FULL_VERSION "1.4"
 
 static const char kUsageHeader[] =
     "Usage: %s [-options] class [args...]\n"
@@ -215,5 +215,5 @@ void PrintDescriptorHelp() { WriteHelpText("%s", kDescriptorHelp); }
 void PrintAppendedJarHelp() { WriteHelpText("%s", kAppendedJarHelp); }
 
 void PrintFullVersion(const char* programName) {
-    WriteVersionText("%s full version \"%s\"\n", programName, kFullVersion);
+    WriteVersionLine(FormatNewText("%s full version \"" JLAUNCH_FULL_VERSION "\"\n", programName));
 }

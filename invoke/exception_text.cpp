@@ -1,12 +1,6 @@
 #include "invoke/exception_text.h"
 
-#include "base/diagnostics.h"
-#include "base/texts.h"
-
 namespace {
-
-constexpr const char* kExceptionLineFormat = "Exception in thread \"main\" %s";
-constexpr const char* kBareExceptionLine = "Exception in thread \"main\"";
 
 // toString() of the throwable; null when it fails or gives null.
 jstring ThrowableText(JNIEnv* env, jthrowable throwable) {
@@ -19,14 +13,17 @@ jstring ThrowableText(JNIEnv* env, jthrowable throwable) {
 
 }  // namespace
 
-char* ExceptionLine(JNIEnv* env, jthrowable throwable) {
-    jstring text = ThrowableText(env, throwable);
-    const char* chars = text != nullptr ? env->functions->GetStringUTFChars(env, text, nullptr) : nullptr;
-    if (chars == nullptr) {
+void AppendExceptionLine(GrowingText* text, JNIEnv* env, jthrowable throwable) {
+    AppendText(text, "Exception in thread \"main\"");
+    jstring description = ThrowableText(env, throwable);
+    const char* chars =
+        description != nullptr ? env->functions->GetStringUTFChars(env, description, nullptr) : nullptr;
+    if (chars != nullptr) {
+        AppendCharacter(text, ' ');
+        AppendText(text, chars);
+        env->functions->ReleaseStringUTFChars(env, description, chars);
+    } else {
         env->functions->ExceptionClear(env);
-        return CopyText(kBareExceptionLine);
     }
-    char* line = FormatNewText(kExceptionLineFormat, chars);
-    env->functions->ReleaseStringUTFChars(env, text, chars);
-    return line;
+    AppendCharacter(text, '\n');
 }

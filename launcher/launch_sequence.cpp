@@ -46,8 +46,8 @@ namespace {
 
 // What the launch sequence holds between its steps.
 struct Launch {
-    ReportBoxCall showReport = nullptr;  // javaw.exe's message box, or null: the streams are all
-    LaunchReport report;                 // what the box shows, kept when there is a box
+    LaunchReportCall showReport = nullptr;  // javaw.exe's message box, or null: the streams are all
+    LaunchReport report;                    // what the box shows, kept when there is a box
     LauncherLocation launcher = {nullptr, nullptr};
     Arguments arguments = {0, nullptr};
     DescriptorRowTable descriptorRows;
@@ -76,22 +76,15 @@ const char* ProgramNameOf(const char* programPath) {
     return lastSeparator != nullptr ? lastSeparator + 1 : programPath;
 }
 
-// A windowed launcher's one box at the end of a launch: what the launch
-// kept, its error texts and the help texts asked for, titled with the
-// program's name, with an error icon unless the launch succeeded. A launch
-// that kept nothing shows no box.
-void ShowLaunchReport(const Launch& launch, int status) {
-    const char* text = ComposeLaunchReport(launch.report);
-    if (text[0] == '\0') return;
-    const char* title = launch.programName;
-    if (title == nullptr) title = ProgramNameOf(launch.arguments.vector[0]);
-    std::fflush(stdout);
-    launch.showReport(title, text, status == kExitSuccess ? MessageBoxIcon::None : MessageBoxIcon::Error);
-}
-
-// Every launch ends here, with its box when it has one.
+// Every launch ends here. A windowed launcher first shows what the launch
+// kept, titled with the program's name.
 [[noreturn]] void EndLaunch(const Launch& launch, int status) {
-    if (launch.showReport != nullptr) ShowLaunchReport(launch, status);
+    if (launch.showReport != nullptr) {
+        const char* title = launch.programName;
+        if (title == nullptr) title = ProgramNameOf(launch.arguments.vector[0]);
+        std::fflush(stdout);
+        launch.showReport(title, launch.report, status);
+    }
     EndProcess(status);
 }
 
@@ -284,10 +277,7 @@ void CreateVm(Launch& launch) {
     JNIEnv* env = launch.env;
     jthrowable pending = launch.showReport != nullptr ? env->functions->ExceptionOccurred(env) : nullptr;
     env->functions->ExceptionDescribe(env);
-    if (pending != nullptr) {
-        AppendText(&launch.report.errors, ExceptionLine(env, pending));
-        AppendCharacter(&launch.report.errors, '\n');
-    }
+    if (pending != nullptr) AppendExceptionLine(&launch.report.errors, env, pending);
     LeaveLaunch(launch);
 }
 
@@ -423,7 +413,7 @@ void EndDryRun(Launch& launch) {
 
 }  // namespace
 
-void RunLaunchSequence(int argumentCount, char** argumentVector, ReportBoxCall showReport) {
+void RunLaunchSequence(int argumentCount, char** argumentVector, LaunchReportCall showReport) {
     Launch launch;
     launch.showReport = showReport;
     launch.arguments = {argumentCount, const_cast<ArgumentVector>(argumentVector)};

@@ -1,7 +1,22 @@
 // javaw: the windowed twin of the launcher, a GUI-subsystem program that
 // opens no console window. The same launch; what it ends with is also shown
 // in a message box, since its user may have no console to read it in.
+#include "base/exit_status.h"
+#include "base/launch_report.h"
 #include "launcher/launch_sequence.h"
 #include "platform/platform.h"
 
-int main(int argc, char** argv) { RunLaunchSequence(argc, argv, ShowMessageBox); }
+namespace {
+
+// The one box at the end of a windowed launch: what the launch kept, its
+// error texts and the help texts asked for, with an error icon unless the
+// launch succeeded. A launch that kept nothing shows no box.
+void ShowLaunchReportInBox(const char* programName, const LaunchReport& report, int status) {
+    const char* text = ComposeLaunchReport(report);
+    if (text[0] == '\0') return;
+    ShowMessageBox(programName, text, status == kExitSuccess ? MessageBoxIcon::None : MessageBoxIcon::Error);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { RunLaunchSequence(argc, argv, ShowLaunchReportInBox); }
