@@ -144,14 +144,10 @@ void ApplyPackaging(Launch& launch) {
 
 // The @argument files and JDK_JAVA_OPTIONS stand in for their arguments,
 // before the VM type and the options are read from the vector; status 1
-// when a file cannot be read or the variable holds what it may not (the
-// expansion prints the reason).
+// when a file cannot be read or the variable holds what it may not.
 void ExpandArgumentsOfFiles(Launch& launch, int commandLineCount) {
-    if (ExpandArgumentFiles(&launch.arguments.count, &launch.arguments.vector, commandLineCount,
-                            std::getenv("JDK_JAVA_OPTIONS"))) {
-        return;
-    }
-    EndIfFailed(launch, EndWith(kExitFailure, nullptr));
+    EndIfFailed(launch, ExpandArgumentFiles(&launch.arguments.count, &launch.arguments.vector,
+                                            commandLineCount, std::getenv("JDK_JAVA_OPTIONS")));
 }
 
 // The JRE home, its table of VM types, the VM type the options choose, and
@@ -203,11 +199,12 @@ void SetDefaultClassPath(Launch& launch) {
             PrintFullVersion(launch.programName);
             break;
         case LauncherRequest::MissingClassPath:
-            ReportFormattedMessage("%s requires class path specification", launch.command.classPathOption, true);
+            ReportFormattedMessage("%s requires class path specification", launch.command.optionLackingValue,
+                                   true);
             PrintUsageText(launch.programName, launch.knownVms);
             EndLaunch(launch, kExitFailure);
         case LauncherRequest::MissingValue:
-            ReportFormattedMessage("Error: %s requires a value", launch.command.classPathOption, true);
+            ReportFormattedMessage("Error: %s requires a value", launch.command.optionLackingValue, true);
             PrintUsageText(launch.programName, launch.knownVms);
             EndLaunch(launch, kExitFailure);
         case LauncherRequest::SourceFileMode:

@@ -122,24 +122,23 @@ void TakeArgument(Expansion* expansion, const char* argument) {
 }
 
 // Takes one argument of the vector: an argument file's arguments, or itself.
-bool ExpandArgument(Expansion* expansion, const char* argument) {
+StepOutcome ExpandArgument(Expansion* expansion, const char* argument) {
     if (expansion->ended || !expansion->expanding || !IsArgumentFile(argument)) {
         TakeArgument(expansion, argument);
-        return true;
+        return Proceed();
     }
     const char* path = argument + 1;
     size_t length = 0;
     char* contents = ReadWholeFile(path, &length);
     if (contents == nullptr) {
-        ReportFormattedMessage("Error: could not read the argument file %s", path, true);
-        return false;
+        return EndWith(kExitFailure, FormatNewText("Error: could not read the argument file %s", path));
     }
     ArgumentList fileArguments = EmptyArgumentList();
     SplitArgumentText(contents, length, &fileArguments);  // a quote left open closes at the file's end
     std::free(contents);
     for (int i = 0; i < fileArguments.count; i++) TakeArgument(expansion, fileArguments.items[i]);
     std::free(fileArguments.items);
-    return true;
+    return Proceed();
 }
 
 Expansion NewExpansion() {
@@ -147,39 +146,38 @@ Expansion NewExpansion() {
 }
 
 // The arguments of JDK_JAVA_OPTIONS, split and expanded, and whether they
-// disable the argument files; false after the error message.
-bool ReadEnvironmentOptions(const char* value, ArgumentList* arguments, bool* disables) {
+// disable the argument files.
+StepOutcome ReadEnvironmentOptions(const char* value, ArgumentList* arguments, bool* disables) {
     if (processTraceEnabled) std::printf("Picked up %s: %s\n", kEnvironmentName, value);
     ArgumentList split = EmptyArgumentList();
     if (!SplitArgumentText(value, std::strlen(value), &split)) {
-        ReportFormattedMessage("Error: %s has a quote that is not closed", kEnvironmentName, true);
-        return false;
+        return EndWith(kExitFailure, "Error: JDK_JAVA_OPTIONS has a quote that is not closed");
     }
     Expansion expansion = NewExpansion();
     for (int i = 0; i < split.count; i++) {
-        if (!ExpandArgument(&expansion, split.items[i])) return false;
+        StepOutcome expanded = ExpandArgument(&expansion, split.items[i]);
+        if (expanded.failed) return expanded;
     }
     std::free(split.items);
     if (expansion.refused != nullptr) {
-        ReportFormattedMessage("Error: JDK_JAVA_OPTIONS may hold options only, not a main class, -jar or a module "
-                               "to run: %s",
-                               expansion.refused, true);
-        return false;
+        const char* format = "Error: JDK_JAVA_OPTIONS may hold options only, not a main class, -jar or a "
+                             "module to run: %s";
+        return EndWith(kExitFailure, FormatNewText(format, expansion.refused));
     }
     *arguments = expansion.out;
     *disables = !expansion.expanding;
-    return true;
+    return Proceed();
 }
 
 }  // namespace
 
-bool ExpandArgumentFiles(int* argumentCount, ArgumentVector* argumentVector, int commandLineCount,
-                         const char* environmentOptions) {
+StepOutcome ExpandArgumentFiles(int* argumentCount, ArgumentVector* argumentVector, int commandLineCount,
+                                const char* environmentOptions) {
     ArgumentList environment = EmptyArgumentList();
     bool environmentDisables = false;
-    if (environmentOptions != nullptr &&
-        !ReadEnvironmentOptions(environmentOptions, &environment, &environmentDisables)) {
-        return false;
+    if (environmentOptions != nullptr) {
+        StepOutcome read = ReadEnvironmentOptions(environmentOptions, &environment, &environmentDisables);
+        if (read.failed) return read;
     }
     Expansion expansion = NewExpansion();
     expansion.pending = environment.count > 0 || environmentDisables ? &environment : nullptr;
@@ -191,10 +189,11 @@ bool ExpandArgumentFiles(int* argumentCount, ArgumentVector* argumentVector, int
         if (i >= commandLineStart && expansion.pending != nullptr && !expansion.expectValue) {
             PlacePending(&expansion);
         }
-        if (!ExpandArgument(&expansion, vector[i])) return false;
+        StepOutcome expanded = ExpandArgument(&expansion, vector[i]);
+        if (expanded.failed) return expanded;
     }
     if (expansion.pending != nullptr) PlacePending(&expansion);
     *argumentCount = expansion.out.count;
     *argumentVector = AsArgumentVector(&expansion.out);
-    return true;
+    return Proceed();
 }

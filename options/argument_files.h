@@ -20,11 +20,11 @@
 ///     or null), split and expanded alike, go before the command line's own
 ///     arguments, and before the end of the options when the rows already
 ///     end them; they may not name a main class, a JAR or a module to run.
-/// False after an error message on the standard error stream: a file that
-/// cannot be read, JDK_JAVA_OPTIONS with a quote left open or naming what
-/// it may not.
-bool ExpandArgumentFiles(int* argumentCount, ArgumentVector* argumentVector, int commandLineCount,
-                         const char* environmentOptions);
+/// Prints nothing itself: status 1 and the message for a file that cannot
+/// be read, or JDK_JAVA_OPTIONS with a quote left open or naming what it
+/// may not; the vector is then as it was.
+StepOutcome ExpandArgumentFiles(int* argumentCount, ArgumentVector* argumentVector, int commandLineCount,
+                                const char* environmentOptions);
 
 /// The whole contents of a regular file, its bytes as they are, as a new
 /// heap text of *length bytes (terminated after them); null when the file

@@ -38,19 +38,23 @@ protected:
         int count = static_cast<int>(texts.size());
         ArgumentVector vector = pointers.data();
         testing::internal::CaptureStderr();
-        bool expanded = ExpandArgumentFiles(&count, &vector, static_cast<int>(commandLine.size()), environment);
-        errors = testing::internal::GetCapturedStderr();
+        StepOutcome outcome =
+            ExpandArgumentFiles(&count, &vector, static_cast<int>(commandLine.size()), environment);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the expansion prints nothing itself";
+        message = outcome.message != nullptr ? outcome.message : "";
+        EXPECT_EQ(outcome.status, outcome.failed ? kExitFailure : kExitSuccess);
+        EXPECT_EQ(outcome.failed, outcome.message != nullptr) << "a failure, and only a failure, has a message";
         result.clear();
         for (int i = 0; i < count; i++) result.push_back(vector[i]);
         EXPECT_EQ(vector[count], nullptr) << "the vector stays null-terminated";
-        return expanded;
+        return !outcome.failed;
     }
 
     std::filesystem::path directory;
     std::vector<std::string> texts;
     std::vector<const char*> pointers;
     std::vector<std::string> result;
-    std::string errors;
+    std::string message;  // the failure's message; empty when none
 };
 
 using Strings = std::vector<std::string>;
@@ -66,7 +70,7 @@ TEST_F(ArgumentFilesTest, AnArgumentFileStandsForItsArguments) {
     std::string file = ArgumentFile("app.args", "# options\n-cp \"lib/a b.jar\"\n-Dk='v w'\n");
     ASSERT_TRUE(Expand({}, {"-Dfirst", file, "Main", "x"}));
     EXPECT_EQ(result, (Strings{"prog", "-Dfirst", "-cp", "lib/a b.jar", "-Dk=v w", "Main", "x"}));
-    EXPECT_EQ(errors, "");
+    EXPECT_EQ(message, "");
 }
 
 TEST_F(ArgumentFilesTest, AFileMayHoldTheMainClassAndItsArguments) {
@@ -142,10 +146,10 @@ TEST_F(ArgumentFilesTest, RowsAreExpandedToo) {
 TEST_F(ArgumentFilesTest, AFileThatCannotBeReadIsNamed) {
     std::string missing = (directory / "missing.args").string();
     EXPECT_FALSE(Expand({}, {"@" + missing, "Main"}));
-    EXPECT_EQ(errors, "Error: could not read the argument file " + missing + "\n");
+    EXPECT_EQ(message, "Error: could not read the argument file " + missing);
     // A directory opens on POSIX but cannot be read.
     EXPECT_FALSE(Expand({}, {"@" + directory.string(), "Main"}));
-    EXPECT_EQ(errors, "Error: could not read the argument file " + directory.string() + "\n");
+    EXPECT_EQ(message, "Error: could not read the argument file " + directory.string());
 }
 
 TEST_F(ArgumentFilesTest, ALoneAtIsAnOrdinaryArgument) {
@@ -233,14 +237,14 @@ TEST_F(ArgumentFilesTest, EnvironmentOptionsMayNotEndTheOptions) {
                              {"-cp lib Other -Dy", "Other"}};
     for (const Refused& c : cases) {
         EXPECT_FALSE(Expand({}, {"Main"}, c.value.c_str())) << c.value;
-        EXPECT_EQ(errors, "Error: JDK_JAVA_OPTIONS may hold options only, not a main class, -jar or a module "
-                          "to run: " + c.named + "\n");
+        EXPECT_EQ(message, "Error: JDK_JAVA_OPTIONS may hold options only, not a main class, -jar or a module "
+                           "to run: " + c.named);
     }
 }
 
 TEST_F(ArgumentFilesTest, EnvironmentOptionsWithAnOpenQuoteAreRefused) {
     EXPECT_FALSE(Expand({}, {"Main"}, "-Dx=\"a b"));
-    EXPECT_EQ(errors, "Error: JDK_JAVA_OPTIONS has a quote that is not closed\n");
+    EXPECT_EQ(message, "Error: JDK_JAVA_OPTIONS has a quote that is not closed");
 }
 
 TEST_F(ArgumentFilesTest, TracePrintsWhatWasPickedUp) {

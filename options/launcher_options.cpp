@@ -70,7 +70,7 @@ static bool IsRetiredOption(const char* option) {
 static OptionEffect TakeClassPath(const char* option, ParseState* state) {
     if (state->count <= 0) {
         state->parsed->request = LauncherRequest::MissingClassPath;
-        state->parsed->classPathOption = option;
+        state->parsed->optionLackingValue = option;
         return OptionEffect::EndLaunch;
     }
     SetClassPathOption(state->vmOptions, ExpandClassPathWildcards(state->vector[0]));

@@ -29,7 +29,7 @@ struct ParsedCommandLine {
     /// neither was found.
     Arguments applicationArguments = {0, nullptr};
     /// For MissingClassPath and MissingValue: the option that lacked its value.
-    const char* classPathOption = nullptr;
+    const char* optionLackingValue = nullptr;
     /// -m or --module: "<module>[/<class>]"; the options end with it.
     const char* moduleOperand = nullptr;
     /// The first option that needs a runtime with modules, as written; null when none.

@@ -24,7 +24,7 @@ struct ParseCase {
     bool version;
     bool showVersion;
     std::string errors;   // on the standard error stream: only warnings, the parser prints nothing else
-    const char* classPathOption = nullptr;  // for MissingClassPath
+    const char* optionLackingValue = nullptr;  // for MissingClassPath
 };
 
 class LauncherOptionsTest : public testing::TestWithParam<ParseCase> {};
@@ -47,7 +47,7 @@ TEST_P(LauncherOptionsTest, Parses) {
     EXPECT_EQ(parsed.showVersionRequested, c.showVersion);
     EXPECT_EQ(output, "") << "the parser prints no help: the launch sequence answers the request";
     EXPECT_EQ(errors, c.errors);
-    EXPECT_STREQ(parsed.classPathOption, c.classPathOption);
+    EXPECT_STREQ(parsed.optionLackingValue, c.optionLackingValue);
     EXPECT_STREQ(parsed.mainClassName, c.mainClass);
     EXPECT_STREQ(parsed.jarFile, c.jar);
     ReleaseVmOptionList(&vmOptions);

@@ -22,7 +22,7 @@ const char* TakeValue(const char* inlineValue, Arguments* rest) {
 // message for --class-path, the general one for the others.
 LongOptionEffect MissingValue(const char* option, bool classPath, ParsedCommandLine* parsed) {
     parsed->request = classPath ? LauncherRequest::MissingClassPath : LauncherRequest::MissingValue;
-    parsed->classPathOption = option;
+    parsed->optionLackingValue = option;
     return LongOptionEffect::EndsLaunch;
 }
 

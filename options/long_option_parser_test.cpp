@@ -44,7 +44,7 @@ TEST_P(LongOptionParserTest, Parses) {
     EXPECT_STREQ(parsed.mainClassName, c.mainClass);
     EXPECT_STREQ(parsed.moduleOperand, c.moduleOperand);
     EXPECT_STREQ(parsed.firstModuleOption, c.firstModuleOption);
-    EXPECT_STREQ(parsed.classPathOption, c.missingValueOf);
+    EXPECT_STREQ(parsed.optionLackingValue, c.missingValueOf);
     if (c.mainClass != nullptr || c.moduleOperand != nullptr) {
         const Arguments& rest = parsed.applicationArguments;
         EXPECT_EQ(std::vector<std::string>(rest.vector, rest.vector + rest.count), c.remaining);

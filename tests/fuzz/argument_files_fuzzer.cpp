@@ -43,9 +43,10 @@ void CheckExpansion(const char* environment) {
     const char* commandLine[] = {"prog", "-Dbefore", fileArgument.c_str(), "Main", "tail", nullptr};
     int count = 5;
     ArgumentVector vector = commandLine;
-    bool expanded = ExpandArgumentFiles(&count, &vector, 4, environment);
-    if (!expanded) {
+    StepOutcome expanded = ExpandArgumentFiles(&count, &vector, 4, environment);
+    if (expanded.failed) {
         FuzzCheck(environment != nullptr, "a readable file alone never fails");
+        FuzzCheck(expanded.status == kExitFailure && expanded.message != nullptr, "a failure: status 1, a reason");
         return;
     }
     FuzzCheck(count >= 2 && vector[0] == commandLine[0], "argv[0] stays first");

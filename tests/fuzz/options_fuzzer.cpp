@@ -99,7 +99,7 @@ void ParseAndCreate(RuntimeStep& step) {
     SetClassPathOption(&vmOptions, ".");
     ParsedCommandLine parsed = ParseLauncherOptions(given, &vmOptions);
     if (parsed.request != LauncherRequest::Launch) {
-        FuzzCheck(parsed.request != LauncherRequest::MissingClassPath || parsed.classPathOption != nullptr,
+        FuzzCheck(parsed.request != LauncherRequest::MissingClassPath || parsed.optionLackingValue != nullptr,
                   "a class path option without its path is named");
         ReleaseVmOptionList(&vmOptions);
         return;
