@@ -4,13 +4,15 @@ The test VM prints every option it receives and the arguments main gets, so
 each case compares what the expansion made of the command line exactly; the
 real VMs on POSIX run the same forms end to end.
 """
+import re
 import shutil
 
 import pytest
 
-from testvm_lines import command_property, ran
+from testvm_lines import DETACH_DESTROY, JARFILE, command_property, created, find, main_of, ran
 
 DEBUG = {"_JAVA_LAUNCHER_DEBUG": "1"}
+BANNER = "----_JAVA_LAUNCHER_DEBUG----\n"
 REFUSED_IN_ENVIRONMENT = ("Error: JDK_JAVA_OPTIONS may hold options only, not a main class, -jar or a module "
                           "to run: {}\n")
 
@@ -80,12 +82,9 @@ def test_expansion_stops_at_the_jar(sandbox):
     (sandbox.root / "app.jar").write_text("Manifest-Version: 1.0\nMain-Class: Hello\n")
     write(sandbox, "jar.args", "-Dk=v\n")
     result = sandbox.run(exe, "-jar", "@jar.args", "app.jar", "@jar.args")
-    assert result.status == 0
-    assert result.stdout.startswith("testvm: JNI_CreateJavaVM version=0x00010002 ignoreUnrecognized=JNI_FALSE "
-                                    "nOptions=4\ntestvm: option[0]=-Djava.class.path=.\ntestvm: option[1]=-Dk=v\n"
-                                    "testvm: option[2]=-Djava.class.path=app.jar\n"
-                                    "testvm: option[3]=-Dsun.java.command=app.jar @jar.args\n")
-    assert "testvm: main Hello argc=1\ntestvm: arg[0]=@jar.args\n" in result.stdout
+    options = ["-Djava.class.path=.", "-Dk=v", "-Djava.class.path=app.jar", command_property("app.jar", ["@jar.args"])]
+    assert result.out_err_status == (
+        created(*options) + find(JARFILE, "Hello") + main_of("Hello", ["@jar.args"]) + DETACH_DESTROY, "", 0)
 
 
 @pytest.mark.parametrize("args, options", [
@@ -160,15 +159,33 @@ def test_environment_options_with_an_open_quote_are_refused(sandbox):
     assert result.out_err_status == ("", "Error: JDK_JAVA_OPTIONS has a quote that is not closed\n", 1)
 
 
+def timings_fixed(text):
+    """Trace output with the microsecond counts of its timing lines replaced by N."""
+    return re.sub(r"^-?\d+ micro seconds to ", "N micro seconds to ", text, flags=re.M)
+
+
+def traced_run_of_hello(sandbox, options):
+    """The trace of a run of Hello without arguments by the launcher of launch_tree, interleaved with the
+    test VM's output (timings as N)."""
+    home = sandbox.root / "jre"
+    library = sandbox.native(home / sandbox.target.vm_dir_rel("server") / sandbox.target.vm_lib_name)
+    listing = "".join(f"    option[{i:2}] = '{option}'\n" for i, option in enumerate(options))
+    return (f"JRE path is {sandbox.native(home)}\njvm.cfg[0] = ->-server<-\nN micro seconds to parse jvm.cfg\n"
+            f"JVM path is {library}\nN micro seconds to LoadJavaVM\nJavaVM args:\n"
+            f"    version 0x00010002, ignoreUnrecognized is JNI_FALSE, nOptions is {len(options)}\n" + listing
+            + created(*options) + "N micro seconds to InitializeJVM\nMain-Class is 'Hello'\nApps' argc is 0\n"
+            + find("Hello") + "N micro seconds to load main class\n" + BANNER + main_of("Hello", [])
+            + DETACH_DESTROY)
+
+
 def test_trace_shows_what_was_picked_up(sandbox):
     exe = launch_tree(sandbox)
     result = sandbox.run(exe, "Hello", env={**DEBUG, "JDK_JAVA_OPTIONS": "-Dk=v  -Dq"})
-    assert result.status == 0
-    lines = result.stdout.splitlines()
-    assert lines[:2] == ["----_JAVA_LAUNCHER_DEBUG----", "Picked up JDK_JAVA_OPTIONS: -Dk=v  -Dq"]
-    assert "testvm: option[1]=-Dk=v" in lines and "testvm: option[2]=-Dq" in lines
+    options = ["-Djava.class.path=.", "-Dk=v", "-Dq", "-Dsun.java.command=Hello"]
+    assert (timings_fixed(result.stdout), result.stderr, result.status) == (
+        BANNER + "Picked up JDK_JAVA_OPTIONS: -Dk=v  -Dq\n" + traced_run_of_hello(sandbox, options), "", 0)
     quiet = sandbox.run(exe, "Hello", env={"JDK_JAVA_OPTIONS": "-Dk=v"})
-    assert "Picked up" not in quiet.stdout
+    assert quiet.out_err_status == (class_run("Hello", ["-Dk=v"]), "", 0)
 
 
 # ---- class path wildcards -----------------------------------------------------------
@@ -197,13 +214,10 @@ def test_classpath_variable_and_a_lone_star(sandbox, target):
     s, ls = target.sep, target.list_sep
     result = sandbox.run(exe, "-classpath", "*", "Hello", env={"CLASSPATH": f"lib{s}*{ls}empty{s}*"}, cwd=sandbox.root)
     options = [f"-Djava.class.path=lib{s}a.jar{ls}lib{s}b.JAR", "-Djava.class.path=", "-Dsun.java.command=Hello"]
-    assert result.status == 0
-    assert result.stdout.startswith(
-        "testvm: JNI_CreateJavaVM version=0x00010002 ignoreUnrecognized=JNI_FALSE nOptions=3\n"
-        + "".join(f"testvm: option[{i}]={option}\n" for i, option in enumerate(options)))
+    assert result.out_err_status == (ran("Hello", options=options), "", 0)
     # A lone "*" lists the current directory, which holds no JAR here; run from lib it does.
     result = sandbox.run(exe, "-cp", "*", "Hello", cwd=lib)
-    assert f"testvm: option[1]=-Djava.class.path=a.jar{ls}b.JAR\n" in result.stdout
+    assert result.out_err_status == (class_run("Hello", [f"-Djava.class.path=a.jar{ls}b.JAR"]), "", 0)
 
 
 @pytest.mark.windows_only
@@ -253,4 +267,9 @@ def test_class_path_wildcard_with_two_jars_on_a_real_vm(sandbox, vm):
     assert result.out_err_status == ("wild.Main with wild.Helper\n", "", 0)
     # Without the wildcard the JAR with the helper is missing.
     result = sandbox.run(exe, "-cp", "lib/one.jar", "wild.Main")
-    assert result.status == 1 and "NoClassDefFoundError: wild/Helper" in result.stderr
+    # The frames of the runtime's own class loaders differ between runtimes.
+    assert (result.stdout, result.status) == ("", 1)
+    assert result.stderr.startswith('Exception in thread "main" java.lang.NoClassDefFoundError: wild/Helper\n'
+                                    "\tat wild.Main.main(Main.java:7)\n"
+                                    "Caused by: java.lang.ClassNotFoundException: wild.Helper\n")
+    assert result.stderr.endswith("\t... 1 more\n")

@@ -142,8 +142,8 @@ def test_dry_run_finds_the_class_and_main_but_runs_nothing(sandbox):
     assert result.out_err_status == (run[:run.index("testvm: FindClass java/lang/String\ntestvm: main")] + DESTROY,
                                      "", 0)
     failed = sandbox.run(exe, "--dry-run", "NoMain")
-    assert failed.status == 1
-    assert failed.stderr == "Exception in thread \"main\" java.lang.NoSuchMethodError: main\n"
+    assert failed.out_err_status == (created("-Djava.class.path=.", command_property("NoMain", [])) + find("NoMain")
+                                     + DESTROY, "Exception in thread \"main\" java.lang.NoSuchMethodError: main\n", 1)
 
 
 @pytest.mark.parametrize("args", [["--source", "11", "Hello.java"], ["--source=21", "Hello.java"]])
@@ -198,18 +198,18 @@ def test_argument_file_with_the_module(sandbox):
         module_run("app", "app.Main", ["a"], ["--module-path=mods", "--add-modules=greeting"]), "", 0)
 
 
-@pytest.mark.parametrize("module, message", [
-    ("greeting", "Error: module greeting has no main class; name one as greeting/<class>\n"),
-    ("nosuch", "Error: module nosuch not found in the boot layer\n"),
-    ("app/app.Nope", "Error: could not find the main class app.Nope in module app\n"),
+@pytest.mark.parametrize("module, lookups, message", [
+    ("greeting", DESCRIPTOR_LOOKUP, "Error: module greeting has no main class; name one as greeting/<class>\n"),
+    ("nosuch", "", "Error: module nosuch not found in the boot layer\n"),
+    ("app/app.Nope", find("java/lang/Class") + "testvm: Class.forName app.Nope in module app\n",
+     "Error: could not find the main class app.Nope in module app\n"),
 ])
-def test_module_failures_end_with_a_message_and_status_1(sandbox, module, message):
+def test_module_failures_end_with_a_message_and_status_1(sandbox, module, lookups, message):
     _, exe = module_tree(sandbox)
     result = sandbox.run(exe, "-m", module)
-    assert result.status == 1
-    assert result.stderr == message
-    assert result.stdout.endswith(DESTROY)
-    assert "testvm: main" not in result.stdout
+    main_class = module.split("/")[1] if "/" in module else None
+    options = module_options(module=module, main_class=main_class)
+    assert result.out_err_status == (options + MODULE_LOOKUP + lookups + DESTROY, message, 1)
 
 
 @pytest.mark.parametrize("args, named", [
@@ -276,8 +276,8 @@ def test_module_failures_on_a_real_vm(sandbox, vm):
     # A module that is not on the module path: the VM itself refuses to start,
     # says why and ends the process.
     result = sandbox.run(exe, "-p", mods, "-m", "nosuch")
-    assert result.status == 1
-    assert "java.lang.module.FindException: Module nosuch not found" in result.stdout + result.stderr
+    assert result.out_err_status == ("Error occurred during initialization of boot layer\n"
+                                     "java.lang.module.FindException: Module nosuch not found\n", "", 1)
 
 
 @pytest.mark.realvm
@@ -292,7 +292,8 @@ def test_version_dry_run_and_preview_on_a_real_vm(sandbox, vm):
     dry = sandbox.run(exe, "--dry-run", "-cp", classes, "Hello")
     assert dry.out_err_status == ("", "", 0)
     dry = sandbox.run(exe, "--dry-run", "-cp", classes, "NoMain")
-    assert dry.status == 1 and "main" in dry.stderr
+    assert dry.out_err_status == (
+        "", 'Exception in thread "main" java.lang.NoSuchMethodError: static LNoMain;.main([Ljava/lang/String;)V\n', 1)
     preview = sandbox.run(exe, "--enable-preview", "--show-version", "-cp", classes, "Hello", "p")
     assert preview.stdout.startswith(VERSION_START[vm])
     assert preview.stdout.endswith("\nHello argc=1\narg[0]=p\n")
