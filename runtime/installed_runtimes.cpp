@@ -1,5 +1,6 @@
 #include "runtime/installed_runtimes.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -155,24 +156,34 @@ void Evaluate(const VersionRequirement& requirement, const char* sourceVersion, 
     }
 }
 
+/// A writer of formatted text: the trace's, or the error report's (WriteErrorText).
+using TextWriter = void (*)(const char* format, ...);
+
+/// The trace's writer: standard output, as printf.
+void WriteTraceText(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    std::vfprintf(stdout, format, arguments);
+    va_end(arguments);
+}
+
 /// "<path> (<source>): <verdict>" and a line end, such as
 /// "/usr/lib/jvm/jdk-17 (folder): version 17.0.2, too old".
-void PrintCandidate(const RuntimeCandidate& candidate, const VersionRequirement& requirement, FILE* stream) {
+void PrintCandidate(const RuntimeCandidate& candidate, const VersionRequirement& requirement,
+                    TextWriter write) {
     static const char* const kSourceNames[] = {"JAVA_HOME", "registry", "folder"};
     // By verdict: its version, then the requirement met or the other architecture.
     static const char* const kVerdictFormats[] = {
         "version %s, satisfies '%s'\n",          "version %s, too old\n", "version %s, too new\n",
         "version %s, other architecture (%s)\n", "not a runtime home\n",  "version unknown\n",
     };
-    std::fprintf(stream, "%s (%s): ", candidate.named.text(),
-                 kSourceNames[static_cast<int>(candidate.source)]);
+    write("%s (%s): ", candidate.named.text(), kSourceNames[static_cast<int>(candidate.source)]);
     FixedText<64> architecture;
     if (candidate.verdict == CandidateVerdict::OtherArchitecture) {
         DescribeArchitecture(candidate.architecture, architecture);
     }
     const char* detail = candidate.verdict == CandidateVerdict::Fits ? requirement.text : architecture.text();
-    std::fprintf(stream, kVerdictFormats[static_cast<int>(candidate.verdict)], candidate.versionText.text(),
-                 detail);
+    write(kVerdictFormats[static_cast<int>(candidate.verdict)], candidate.versionText.text(), detail);
 }
 
 // ---- The search ---------------------------------------------------------------
@@ -200,7 +211,7 @@ void Consider(RuntimeSearch* search, CandidateSource source, const char* foundAs
     search->end = &candidate->next;
     if (processTraceEnabled) {
         std::printf("Runtime candidate ");
-        PrintCandidate(*candidate, *search->requirement, stdout);
+        PrintCandidate(*candidate, *search->requirement, WriteTraceText);
     }
     if (candidate->verdict != CandidateVerdict::Fits) return;
     if (search->chosen == nullptr || CompareVersions(candidate->version, search->chosen->version) > 0) {
@@ -287,28 +298,27 @@ void SearchInstalledRuntimes(RuntimeSearch* search) {
 /// what the user can do.
 void PrintNoRuntimeFits(const RuntimeSearch& search) {
     const char* text = search.requirement->text;
-    std::fprintf(stderr, "Error: no Java runtime satisfies the version requirement '%s' (", text);
+    WriteErrorText("Error: no Java runtime satisfies the version requirement '%s' (", text);
     // "Java 17", "Java 17 or newer", "Java 11 to 17", from the text as written.
     const char* dots = std::strstr(text, "..");
     switch (search.requirement->form) {
         case RequirementForm::Family:
-            std::fprintf(stderr, "Java %s", text);
+            WriteErrorText("Java %s", text);
             break;
         case RequirementForm::AtLeast:
-            std::fprintf(stderr, "Java %.*s or newer", static_cast<int>(std::strlen(text) - 1), text);
+            WriteErrorText("Java %.*s or newer", static_cast<int>(std::strlen(text) - 1), text);
             break;
         case RequirementForm::Range:
-            std::fprintf(stderr, "Java %.*s to %s", static_cast<int>(dots - text), text, dots + 2);
+            WriteErrorText("Java %.*s to %s", static_cast<int>(dots - text), text, dots + 2);
             break;
     }
-    std::fprintf(stderr, ").\nRuntimes considered:%s\n", search.first == nullptr ? " none." : "");
+    WriteErrorText(").\nRuntimes considered:%s\n", search.first == nullptr ? " none." : "");
     for (const RuntimeCandidate* candidate = search.first; candidate != nullptr;
          candidate = candidate->next) {
-        std::fprintf(stderr, "    ");
-        PrintCandidate(*candidate, *search.requirement, stderr);
+        WriteErrorText("    ");
+        PrintCandidate(*candidate, *search.requirement, WriteErrorText);
     }
-    std::fprintf(
-        stderr,
+    WriteErrorText(
         "Install such a runtime, set JAVA_HOME to its home, or write the full path of a runtime home "
         "into the first row of the descriptor.\n");
 }

@@ -77,6 +77,16 @@ def registry_version_refused(sandbox):
         "Error: could not find java.dll\n" + NO_JRE), 2
 
 
+def no_runtime_satisfies(sandbox):
+    exe = sandbox.install_launcher("app/bin/myapp")
+    exe.with_suffix(".vuze").write_bytes(b"99+\nHello\n")
+    return exe, [], None, (
+        "Error: no Java runtime satisfies the version requirement '99+' (Java 99 or newer).\n"
+        "Runtimes considered: none.\n"
+        "Install such a runtime, set JAVA_HOME to its home, or write the full path of a runtime home into "
+        "the first row of the descriptor.\n"), 2
+
+
 def jvm_cfg_missing(sandbox):
     home, exe = launch_tree(sandbox, jvm_cfg=None)
     cfg = sandbox.native(home / sandbox.target.jvm_cfg_rel)
@@ -148,7 +158,7 @@ def extended_help_missing(sandbox):
     return exe, ["-X"], None, f"Can't open {xusage}\n", 1
 
 
-ENDING_MESSAGES = [no_jre, registry_version_refused, jvm_cfg_missing, alias_unresolved, vm_type_refused,
+ENDING_MESSAGES = [no_jre, registry_version_refused, no_runtime_satisfies, jvm_cfg_missing, alias_unresolved, vm_type_refused,
                    no_vm_library, vm_library_not_loaded, vm_library_without_exports, vm_not_created,
                    no_main_class_attribute, no_main_method, main_not_public, thread_not_detached,
                    extended_help_missing]
