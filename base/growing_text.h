@@ -8,9 +8,9 @@
 #include <cstddef>
 
 struct GrowingText {
-    char* data;  // null until the first reservation; always terminated after it
-    size_t length;
-    size_t capacity;
+    char* data = nullptr;  // null until the first reservation; always terminated after it
+    size_t length = 0;
+    size_t capacity = 0;
 };
 
 /// An empty text with its storage already taken.
