@@ -9,10 +9,18 @@
 # time. tests/check_lean_launcher.py fails the test run when that slips.
 #
 # Release and MinSizeRel outputs (what dist packs and the sample runs) are
-# optimised for size, across files too (link-time optimisation; the objects
-# keep their ordinary code as well, for the unit tests that link the
-# library), and stripped; every build links with unused sections removed. Debug and RelWithDebInfo builds keep their symbols; RelWithDebInfo
-# is the release code with them (-Os too), for profiling.
+# optimised across files too (link-time optimisation; the objects keep their
+# ordinary code as well, for the unit tests that link the library) and
+# stripped; every build links with unused sections removed. Debug and
+# RelWithDebInfo builds keep their symbols; RelWithDebInfo is the release
+# code with them, for profiling.
+#
+# Release code is optimised for size where that costs no start-up time: on
+# Windows, where the executables have a size budget and lines are read by the
+# C library's fgets. On POSIX -Os made the launcher's own line reader take
+# twice the instructions (a 10,000-line jvm.cfg 0.75 ms slower, 10,000
+# arguments 0.24 ms), so the POSIX launcher, which has no size budget, is
+# optimised for speed (-O2, as fast as -O3 and smaller).
 #
 # The sanitizer build keeps RTTI, which UndefinedBehaviorSanitizer's vptr
 # check needs, so it finds what it found before.
@@ -23,10 +31,16 @@
 # and its include guard keeps that choice. The launcher only prints %s, %c,
 # %d and %ld, which both families print alike.
 
+if(WIN32)
+  set(jlaunch_release_optimisation -Os)
+else()
+  set(jlaunch_release_optimisation -O2)
+endif()
+
 add_library(jlaunch_lean_code INTERFACE)
 target_compile_options(jlaunch_lean_code INTERFACE
   -fno-exceptions -fno-threadsafe-statics -ffunction-sections -fdata-sections
-  $<$<CONFIG:Release,MinSizeRel,RelWithDebInfo>:-Os>
+  $<$<CONFIG:Release,MinSizeRel,RelWithDebInfo>:${jlaunch_release_optimisation}>
   $<$<CONFIG:Release,MinSizeRel>:-flto=auto -ffat-lto-objects>)
 if(NOT JLAUNCH_SANITIZE)
   target_compile_options(jlaunch_lean_code INTERFACE -fno-rtti)
@@ -44,7 +58,8 @@ endif()
 
 # jlaunch_lean_link(<executable>): links a launcher executable as described above.
 function(jlaunch_lean_link target)
-  target_link_options(${target} PRIVATE -Wl,--gc-sections $<$<CONFIG:Release,MinSizeRel>:-s -flto=auto -Os>)
+  target_link_options(${target} PRIVATE -Wl,--gc-sections
+    $<$<CONFIG:Release,MinSizeRel>:-s -flto=auto ${jlaunch_release_optimisation}>)
   if(WIN32)
     # Static runtime support libraries: the executable imports only system DLLs.
     target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
