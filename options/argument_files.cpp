@@ -169,10 +169,23 @@ StepOutcome ReadEnvironmentOptions(const char* value, ArgumentList* arguments, b
     return Proceed();
 }
 
+// True when the expansion would give the vector back as it stands: no
+// JDK_JAVA_OPTIONS, and no argument that names a file, escapes an "@" or
+// disables the files. The vector is then kept, and nothing is copied.
+bool NothingToExpand(int argumentCount, ArgumentVector argumentVector, const char* environmentOptions) {
+    if (environmentOptions != nullptr) return false;
+    for (int i = 1; i < argumentCount; i++) {
+        const char* argument = argumentVector[i];
+        if (argument[0] == '@' || RoleOfArgument(argument) == ArgumentRole::DisablesArgumentFiles) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 StepOutcome ExpandArgumentFiles(int* argumentCount, ArgumentVector* argumentVector, int commandLineCount,
                                 const char* environmentOptions) {
+    if (NothingToExpand(*argumentCount, *argumentVector, environmentOptions)) return Proceed();
     ArgumentList environment = EmptyArgumentList();
     bool environmentDisables = false;
     if (environmentOptions != nullptr) {

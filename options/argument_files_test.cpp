@@ -44,6 +44,7 @@ protected:
         message = outcome.message != nullptr ? outcome.message : "";
         EXPECT_EQ(outcome.status, outcome.failed ? kExitFailure : kExitSuccess);
         EXPECT_EQ(outcome.failed, outcome.message != nullptr) << "a failure, and only a failure, has a message";
+        expandedVector = vector;
         result.clear();
         for (int i = 0; i < count; i++) result.push_back(vector[i]);
         EXPECT_EQ(vector[count], nullptr) << "the vector stays null-terminated";
@@ -55,9 +56,30 @@ protected:
     std::vector<const char*> pointers;
     std::vector<std::string> result;
     std::string message;  // the failure's message; empty when none
+    ArgumentVector expandedVector = nullptr;
 };
 
 using Strings = std::vector<std::string>;
+
+TEST_F(ArgumentFilesTest, AVectorWithNothingToExpandIsKeptNotCopied) {
+    ASSERT_TRUE(Expand({}, {"-cp", "lib", "Main", "x", "a@b"}));
+    EXPECT_EQ(expandedVector, pointers.data());
+    // Each of these changes the vector, so it is built anew.
+    const struct {
+        Strings commandLine;
+        const char* environment;
+        Strings expected;
+    } changing[] = {
+        {{"@@x", "Main"}, nullptr, {"prog", "@x", "Main"}},
+        {{"--disable-@files", "Main"}, nullptr, {"prog", "Main"}},
+        {{"Main"}, "", {"prog", "Main"}},
+    };
+    for (const auto& testCase : changing) {
+        ASSERT_TRUE(Expand({}, testCase.commandLine, testCase.environment));
+        EXPECT_NE(expandedVector, pointers.data());
+        EXPECT_EQ(result, testCase.expected);
+    }
+}
 
 TEST_F(ArgumentFilesTest, NoArgumentFileLeavesTheVectorAsItWas) {
     ASSERT_TRUE(Expand({}, {"-cp", "lib", "Main", "x"}));
