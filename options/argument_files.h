@@ -25,8 +25,3 @@
 /// may not; the vector is then as it was.
 StepOutcome ExpandArgumentFiles(int* argumentCount, ArgumentVector* argumentVector, int commandLineCount,
                                 const char* environmentOptions);
-
-/// The whole contents of a regular file, its bytes as they are, as a new
-/// heap text of *length bytes (terminated after them); null when the file
-/// cannot be opened or read.
-char* ReadWholeFile(const char* path, size_t* length);

@@ -114,6 +114,11 @@ FILE* OpenFileForReading(const char* path, FileReadMode mode, FileOpenFailure* f
 /// OpenFileForReading as text, when the reason for a failure does not matter.
 FILE* OpenTextFile(const char* path);
 
+/// The whole contents of a regular file, its bytes as they are, as a new
+/// heap text (AllocOrDie) of *length bytes, terminated after them; null when
+/// the file cannot be opened or read.
+char* ReadWholeFile(const char* path, size_t* length);
+
 /// Calls `visit` once for each subdirectory of `directory` (entries that
 /// are directories or lead to one; "." and ".." left out), in the order the
 /// system lists them. False when the directory cannot be listed.

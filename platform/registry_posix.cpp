@@ -58,33 +58,6 @@ void ListSubkeys(PosixRegistryKey* key) {
     key->subkeysListed = true;
 }
 
-/// The whole file in a block of its own (AllocOrDie), or null when it cannot be read.
-char* ReadWholeFile(const char* name, size_t* length) {
-    FILE* file = OpenFileForReading(name, FileReadMode::Bytes, nullptr);
-    if (file == nullptr) return nullptr;
-    size_t capacity = 4096;
-    char* content = static_cast<char*>(AllocOrDie(capacity));
-    size_t used = 0;
-    size_t count;
-    while ((count = std::fread(content + used, 1, capacity - used, file)) > 0) {
-        used += count;
-        if (used < capacity) continue;
-        char* grown = static_cast<char*>(AllocOrDie(capacity * 2));
-        std::memcpy(grown, content, used);
-        std::free(content);
-        content = grown;
-        capacity *= 2;
-    }
-    bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        std::free(content);
-        return nullptr;
-    }
-    *length = used;
-    return content;
-}
-
 /// The keys of the registry file, or null when there are none to be had.
 SharedRegistryDocument* LoadRegistryFile() {
     const char* name = std::getenv(kRegistryFileVariable);
