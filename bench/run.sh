@@ -82,7 +82,8 @@ if [[ $mode == smoke ]]; then
 fi
 
 # The variables that the launcher or the VM read stay out of every run.
-unset CLASSPATH _JAVA_LAUNCHER_DEBUG JDK_ALTERNATE_VM JLAUNCH_REGISTRY_FILE JAVA_TOOL_OPTIONS _JAVA_OPTIONS
+unset CLASSPATH _JAVA_LAUNCHER_DEBUG JDK_ALTERNATE_VM JLAUNCH_REGISTRY_FILE JAVA_TOOL_OPTIONS _JAVA_OPTIONS \
+  JAVA_HOME JLAUNCH_FILE_SYSTEM_ROOT
 
 # --- The benchmark's own programs and fixtures -------------------------------
 build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build_dir/CMakeCache.txt" 2>/dev/null || true)
@@ -326,12 +327,14 @@ sys.stdout.write("\r\n".join(lines))
 EOF
 }
 
-# prepare_own <name> <setup: files=N | descriptor=yes|no | cfg=N | aliases=N | registry=N | args=N>...:
-# the runtime tree of a case and its two command files, <name>.jlaunch and
-# <name>.trivial (the do-nothing program with the same arguments).
+# prepare_own <name> <setup: files=N | descriptor=yes|no | cfg=N | aliases=N | registry=N |
+# requirement=ROW | args=N>...: the runtime tree of a case and its two command
+# files, <name>.jlaunch and <name>.trivial (the do-nothing program with the
+# same arguments). A registry case's descriptor row is 1.4 (the classic
+# lookup) or the requirement ROW, whose search sees no installers' folders.
 prepare_own() {
   local name=$1; shift
-  local home=$own_root/$name files=0 descriptor="" cfg="" aliases="" registry="" argument_count=0 setting
+  local home=$own_root/$name files=0 descriptor="" cfg="" aliases="" registry="" requirement="" argument_count=0 setting
   for setting in "$@"; do
     case $setting in
       files=*) files=${setting#files=} ;;
@@ -339,11 +342,12 @@ prepare_own() {
       cfg=*) cfg=${setting#cfg=} ;;
       aliases=*) aliases=${setting#aliases=} ;;
       registry=*) registry=${setting#registry=} ;;
+      requirement=*) requirement=${setting#requirement=} ;;
       args=*) argument_count=${setting#args=} ;;
     esac
   done
   # The tree is kept between runs when its recipe has not changed.
-  local recipe="$files|$descriptor|$cfg|$aliases|$registry|$(stat -c '%s %Y' "$launcher" "$testvm" | tr '\n' ' ')"
+  local recipe="$files|$descriptor|$cfg|$aliases|$registry|$requirement|$(stat -c '%s %Y' "$launcher" "$testvm" | tr '\n' ' ')"
   if [[ ! -f $home/recipe || $(cat "$home/recipe") != "$recipe" ]]; then
     echo "setting up $name ..." >&2
     make_jre "$home" "$testvm" copy
@@ -353,10 +357,10 @@ prepare_own() {
     if [[ -n $aliases ]]; then alias_chain "$aliases" > "$home/lib/jvm.cfg"; fi
     if [[ -n $registry ]]; then
       # The launcher of the registry cases sits where it finds no runtime by
-      # itself; its descriptor's row 1.4 leads to the registry.
-      mkdir -p "$home/app/bin"
+      # itself; its descriptor's first row leads to the registry.
+      mkdir -p "$home/app/bin" "$home/no-folders"
       cp "$launcher" "$home/app/bin/java"
-      printf '1.4\n-cp\n.\nHello\n' > "$home/app/bin/java.vuze"
+      printf '%s\n-cp\n.\nHello\n' "${requirement:-1.4}" > "$home/app/bin/java.vuze"
       registry_file "$registry" "$home" > "$home/registry.reg"
     fi
     echo "$recipe" > "$home/recipe"
@@ -367,6 +371,7 @@ prepare_own() {
   if [[ -n $registry ]]; then
     # Both commands go through env, which names the registry file.
     before=(/usr/bin/env "JLAUNCH_REGISTRY_FILE=$home/registry.reg")
+    if [[ -n $requirement ]]; then before+=("JLAUNCH_FILE_SYSTEM_ROOT=$home/no-folders"); fi
     program=("$home/app/bin/java")
   fi
   for ((index = 0; index < argument_count; index++)); do arguments+=("a$index"); done
@@ -468,6 +473,9 @@ own_case aliases-100k 100000 "jvm.cfg alias chain of 100,000 followed to its end
 own_case registry-1k 1000 "registry file of 1,000 keys, the JRE's last (through env)" registry=1000
 own_case registry-10k 10000 "registry file of 10,000 keys, the JRE's last (through env)" registry=10000
 own_case registry-100k 100000 "registry file of 100,000 keys, the JRE's last (through env)" registry=100000
+own_case registry-requirement-100k 100000 \
+  "registry file of 100,000 keys, version requirement 1.4+: every runtime key opened (through env)" \
+  registry=100000 requirement=1.4+
 own_case args-1k 1000 "1,000 application arguments" args=1000
 own_case args-10k 10000 "10,000 application arguments" args=10000
 own_case args-100k 100000 "100,000 application arguments" args=100000

@@ -2,10 +2,14 @@
 // environment variable JLAUNCH_REGISTRY_FILE, read only. Its
 // HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER keys stand for the two roots.
 //
-// The file is read afresh whenever a key is opened below the root, so every
-// lookup sees the file as it is then; a key handle keeps the keys it was
-// opened from. Without the variable, or when the file cannot be read or is
-// no registry file, no key opens.
+// A key opened below the root sees the file as it is then: the keys of the
+// last reading are kept and used again while the variable names the same
+// path and the file has the same device, inode, size and modification time
+// (with its nanoseconds); otherwise the file is read afresh. A key handle
+// keeps the keys it was opened from. Without the variable, or when the file
+// cannot be read or is no registry file, no key opens.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,11 +25,32 @@ constexpr const char* kLocalMachinePath = "HKEY_LOCAL_MACHINE";
 constexpr const char* kCurrentUserPath = "HKEY_CURRENT_USER";
 
 /// The keys of one reading of the file, shared by the handles opened from
-/// it; freed when the last of them is closed.
+/// it and by the kept reading; freed when none of them holds it any more.
 struct SharedRegistryDocument {
     RegistryDocument document;
     size_t handles;
 };
+
+/// What tells one state of a file from another: rewriting it changes its
+/// size or its modification time, replacing it its device or inode.
+struct FileIdentity {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    time_t modifiedSeconds;
+    long modifiedNanoseconds;
+};
+
+/// The last reading of the file, kept while the file stays as it was, so
+/// that the keys one launch opens from the root one after another (two dozen
+/// in a runtime search) cost one reading and parsing of the file.
+struct KeptReading {
+    char* path;
+    FileIdentity identity;
+    SharedRegistryDocument* shared;
+};
+
+KeptReading keptReading;
 
 /// An open key: the keys of the file it was opened from and its full path.
 /// Each handle is a heap block of its own, released by CloseRegistryKey.
@@ -58,11 +83,47 @@ void ListSubkeys(PosixRegistryKey* key) {
     key->subkeysListed = true;
 }
 
+void DropHandle(SharedRegistryDocument* shared) {
+    if (shared->handles > 0) return;
+    ReleaseRegistryDocument(&shared->document);
+    std::free(shared);
+}
+
+bool IsSameFile(const FileIdentity& left, const FileIdentity& right) {
+    return left.device == right.device && left.inode == right.inode && left.size == right.size &&
+           left.modifiedSeconds == right.modifiedSeconds && left.modifiedNanoseconds == right.modifiedNanoseconds;
+}
+
+/// Keeps `shared`, read from `path` with `identity`, in place of the reading kept before.
+void KeepReading(const char* path, const FileIdentity& identity, SharedRegistryDocument* shared) {
+    if (keptReading.shared != nullptr) {
+        keptReading.shared->handles--;
+        DropHandle(keptReading.shared);
+    }
+    std::free(keptReading.path);
+    keptReading = KeptReading{FormatNewText("%s", path), identity, shared};
+    shared->handles++;
+}
+
 /// The keys of the registry file, or null when there are none to be had.
 SharedRegistryDocument* LoadRegistryFile() {
     const char* name = std::getenv(kRegistryFileVariable);
+    if (name == nullptr) return nullptr;
+    // The file's state before it is read: a change while it is read leaves
+    // the kept identity older than the file, which is then read again.
+    struct stat status;
+    bool identified = stat(name, &status) == 0;
+    FileIdentity identity = {};
+    if (identified) {
+        identity = FileIdentity{status.st_dev, status.st_ino, status.st_size, status.st_mtim.tv_sec,
+                                status.st_mtim.tv_nsec};
+    }
+    if (identified && keptReading.shared != nullptr && std::strcmp(keptReading.path, name) == 0 &&
+        IsSameFile(keptReading.identity, identity)) {
+        return keptReading.shared;
+    }
     size_t length = 0;
-    char* content = name != nullptr ? ReadWholeFile(name, &length) : nullptr;
+    char* content = ReadWholeFile(name, &length);
     if (content == nullptr) return nullptr;
     SharedRegistryDocument* shared = static_cast<SharedRegistryDocument*>(AllocOrDie(sizeof(SharedRegistryDocument)));
     *shared = SharedRegistryDocument{RegistryDocument{}, 0};
@@ -72,13 +133,8 @@ SharedRegistryDocument* LoadRegistryFile() {
         std::free(shared);
         return nullptr;
     }
+    if (identified) KeepReading(name, identity, shared);
     return shared;
-}
-
-void DropHandle(SharedRegistryDocument* shared) {
-    if (shared->handles > 0) return;
-    ReleaseRegistryDocument(&shared->document);
-    std::free(shared);
 }
 
 /// `path`, then "\" and `subkey` when there is one, in a block of its own.

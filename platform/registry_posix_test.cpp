@@ -1,5 +1,8 @@
 // The POSIX registry: keys and values of the file named by JLAUNCH_REGISTRY_FILE.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -102,6 +105,103 @@ TEST_F(PosixRegistry, AnOpenKeyKeepsTheFileAsItWasWhenOpened) {
     CloseRegistryKey(key);
     // A key opened from the root now sees the new file.
     EXPECT_FALSE(CanOpen(LocalMachineKey(), "Software\\JavaSoft"));
+}
+
+// ---- The kept reading ----------------------------------------------------
+
+// Two registry files of the same size with a key each.
+constexpr const char* kAlphaFile = "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Alpha]\n";
+constexpr const char* kBravoFile = "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Bravo]\n";
+
+void WriteWholeFile(const std::string& path, const std::string& content) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(content.data(), 1, content.size(), file);
+    std::fclose(file);
+}
+
+/// Gives the file the modification time `modified`, its access time left as it is.
+void SetModified(const std::string& path, const timespec& modified) {
+    timespec times[2] = {{0, UTIME_OMIT}, modified};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+/// How the registry file changes once a key has been opened from it.
+enum class FileChange {
+    InPlaceSameSizeAndTime,  ///< rewritten, its size and modification time as before
+    ModifiedOneNanosecondLater,
+    OtherSize,
+    ReplacedByAnotherFile,  ///< same size and modification time, another inode
+    NamedByAnotherPath,     ///< a hard link: the same file, under another name
+};
+
+struct KeptReadingCase {
+    const char* what;
+    FileChange change;
+    bool readAfresh;  ///< whether a key opened from the root sees the new keys
+};
+
+const KeptReadingCase kKeptReadingCases[] = {
+    {"unchanged size and time", FileChange::InPlaceSameSizeAndTime, false},
+    {"modified 1 ns later", FileChange::ModifiedOneNanosecondLater, true},
+    {"other size", FileChange::OtherSize, true},
+    {"replaced by another file", FileChange::ReplacedByAnotherFile, true},
+    {"named by another path", FileChange::NamedByAnotherPath, true},
+};
+
+TEST_F(PosixRegistry, TheFileIsReadAgainOnlyWhenItsPathOrItsStateChanged) {
+    for (const KeptReadingCase& testCase : kKeptReadingCases) {
+        UseRegistryFile(kAlphaFile);
+        std::string path = std::getenv("JLAUNCH_REGISTRY_FILE");
+        RegistryKey kept = nullptr;
+        ASSERT_TRUE(OpenRegistryKey(LocalMachineKey(), "Software\\Alpha", &kept)) << testCase.what;
+        struct stat before;
+        ASSERT_EQ(stat(path.c_str(), &before), 0);
+        std::string other = path + ".other";
+        switch (testCase.change) {
+            case FileChange::InPlaceSameSizeAndTime:
+                WriteWholeFile(path, kBravoFile);
+                SetModified(path, before.st_mtim);
+                break;
+            case FileChange::ModifiedOneNanosecondLater: {
+                WriteWholeFile(path, kBravoFile);
+                timespec later = before.st_mtim;
+                if (++later.tv_nsec == 1000000000) later = timespec{later.tv_sec + 1, 0};
+                SetModified(path, later);
+                break;
+            }
+            case FileChange::OtherSize:
+                WriteWholeFile(path, std::string(kBravoFile) + "\n");
+                SetModified(path, before.st_mtim);
+                break;
+            case FileChange::ReplacedByAnotherFile:
+                WriteWholeFile(other, kBravoFile);
+                SetModified(other, before.st_mtim);
+                ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);
+                break;
+            case FileChange::NamedByAnotherPath:
+                ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+                WriteWholeFile(path, kBravoFile);
+                SetModified(path, before.st_mtim);
+                setenv("JLAUNCH_REGISTRY_FILE", other.c_str(), 1);
+                break;
+        }
+        EXPECT_EQ(CanOpen(LocalMachineKey(), "Software\\Bravo"), testCase.readAfresh) << testCase.what;
+        EXPECT_EQ(CanOpen(LocalMachineKey(), "Software\\Alpha"), !testCase.readAfresh) << testCase.what;
+        // The key opened before keeps the keys it was opened from.
+        EXPECT_TRUE(CanOpen(kept, "")) << testCase.what;
+        CloseRegistryKey(kept);
+        std::remove(other.c_str());
+    }
+}
+
+TEST_F(PosixRegistry, AFileRewrittenInPlaceIsReadAfresh) {
+    UseRegistryFile(kJavaSoftFile);
+    std::string path = std::getenv("JLAUNCH_REGISTRY_FILE");
+    EXPECT_TRUE(CanOpen(LocalMachineKey(), "Software\\JavaSoft"));
+    WriteWholeFile(path, kAlphaFile);
+    EXPECT_FALSE(CanOpen(LocalMachineKey(), "Software\\JavaSoft"));
+    EXPECT_TRUE(CanOpen(LocalMachineKey(), "Software\\Alpha"));
 }
 
 struct NoRegistryCase {
