@@ -1,4 +1,4 @@
-// Subdirectories, real paths and the identity of directories on POSIX.
+// Subdirectories and the identity of directories on POSIX.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,22 +47,6 @@ TEST(ForEachSubdirectory, AMissingDirectoryCannotBeListed) {
     std::vector<std::string> names;
     EXPECT_FALSE(ForEachSubdirectory("/nonexistent/jlaunch", CollectName, &names));
     EXPECT_TRUE(names.empty());
-}
-
-TEST(ResolveRealPath, FollowsLinksAndRefusesWhatDoesNotFit) {
-    std::string root = FreshDirectory("realpath");
-    mkdir((root + "/target").c_str(), 0755);
-    symlink("target", (root + "/link").c_str());
-    PathText real;
-    ASSERT_TRUE(ResolveRealPath((root + "/link").c_str(), real));
-    PathText expected;
-    ASSERT_TRUE(ResolveRealPath((root + "/target/.").c_str(), expected));
-    EXPECT_STREQ(real.text(), expected.text());
-    EXPECT_EQ(std::string(real.text()).substr(std::string(real.text()).size() - 7), "/target");
-    EXPECT_FALSE(ResolveRealPath((root + "/missing").c_str(), real));
-    char small[4];
-    TextBuffer tooSmall(small, sizeof small);
-    EXPECT_FALSE(ResolveRealPath(root.c_str(), tooSmall));
 }
 
 TEST(IsSameDirectory, TheSameDirectoryByAnyNameAndNothingElse) {

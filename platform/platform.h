@@ -124,10 +124,6 @@ char* ReadWholeFile(const char* path, size_t* length);
 /// system lists them. False when the directory cannot be listed.
 bool ForEachSubdirectory(const char* directory, DirectoryEntryVisitor visit, void* context);
 
-/// The absolute path of `path` with every symbolic link resolved (POSIX:
-/// realpath; Win32: GetFullPathNameA). False when it cannot be had or does not fit.
-bool ResolveRealPath(const char* path, TextBuffer real);
-
 /// True when both paths name the same directory (POSIX: an existing one of
 /// the same device and inode; Win32: the same full path, letter case ignored).
 bool IsSameDirectory(const char* left, const char* right);

@@ -163,14 +163,6 @@ bool ForEachSubdirectory(const char* directory, DirectoryEntryVisitor visit, voi
     return true;
 }
 
-bool ResolveRealPath(const char* path, TextBuffer real) {
-    char* resolved = realpath(path, nullptr);
-    if (resolved == nullptr) return false;
-    bool fits = real.assign(resolved);
-    std::free(resolved);
-    return fits;
-}
-
 bool IsSameDirectory(const char* left, const char* right) {
     struct stat leftStatus;
     struct stat rightStatus;

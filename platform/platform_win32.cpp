@@ -298,7 +298,8 @@ bool ForEachSubdirectory(const char* directory, DirectoryEntryVisitor visit, voi
     return true;
 }
 
-bool ResolveRealPath(const char* path, TextBuffer real) {
+// The absolute path of `path`; false when it cannot be had or does not fit.
+static bool ResolveFullPath(const char* path, TextBuffer real) {
     DWORD capacity = static_cast<DWORD>(real.capacity());
     DWORD written = GetFullPathNameA(path, capacity, real.data(), nullptr);
     if (written == 0 || written >= capacity) {
@@ -311,7 +312,7 @@ bool ResolveRealPath(const char* path, TextBuffer real) {
 bool IsSameDirectory(const char* left, const char* right) {
     PathText leftPath;
     PathText rightPath;
-    return ResolveRealPath(left, leftPath) && ResolveRealPath(right, rightPath) &&
+    return ResolveFullPath(left, leftPath) && ResolveFullPath(right, rightPath) &&
            lstrcmpiA(leftPath.text(), rightPath.text()) == 0;
 }
 

@@ -188,18 +188,17 @@ void PrintCandidate(const RuntimeCandidate& candidate, const VersionRequirement&
 
 // ---- The search ---------------------------------------------------------------
 
-/// Adds the directory as a candidate, unless a candidate named it before
-/// (by any name), and chooses it when it fits and is newer than the one
-/// chosen so far: of equal versions the one found first stays chosen.
-/// `foundAs` is the name under which the source gave it (a folder's entry
-/// may be a link). A path too long for a path buffer names no runtime.
-void Consider(RuntimeSearch* search, CandidateSource source, const char* foundAs, const char* named,
-              const char* sourceVersion) {
+/// Adds the directory, by the name its source gave, as a candidate, unless
+/// a candidate named it before (by any name: a folder's entry may be a link),
+/// and chooses it when it fits and is newer than the one chosen so far: of
+/// equal versions the one found first stays chosen. A path too long for a
+/// path buffer names no runtime.
+void Consider(RuntimeSearch* search, CandidateSource source, const char* named, const char* sourceVersion) {
     if (std::strlen(named) >= kPathBufferSize) return;
     for (const RuntimeCandidate* seen = search->first; seen != nullptr; seen = seen->next) {
         if (!IsSameDirectory(seen->named.text(), named)) continue;
         if (processTraceEnabled) {
-            std::printf("Runtime candidate %s: the same runtime as %s\n", foundAs, seen->named.text());
+            std::printf("Runtime candidate %s: the same runtime as %s\n", named, seen->named.text());
         }
         return;
     }
@@ -249,13 +248,13 @@ void SearchRegistryKey(RuntimeSearch* search, RegistryKey root, const char* root
         size_t prefix = std::strlen(layout.namePrefix);
         const char* version =
             std::strncmp(name.text(), layout.namePrefix, prefix) == 0 ? name.text() + prefix : name.text();
-        if (found) Consider(search, CandidateSource::Registry, home.text(), home.text(), version);
+        if (found) Consider(search, CandidateSource::Registry, home.text(), version);
     }
     if (present) CloseRegistryKey(key);
 }
 
 /// Each subfolder of one installers' folder, in byte order of the names,
-/// by its real path (a link in the folder counts as where it leads).
+/// by its path in the folder (a link is named by its own path).
 void SearchFolder(const char* folder, void* context) {
     RuntimeSearch* search = static_cast<RuntimeSearch*>(context);
     NameList names = {nullptr, 0, 0};
@@ -264,10 +263,9 @@ void SearchFolder(const char* folder, void* context) {
     if (names.count > 1) std::qsort(names.names, names.count, sizeof(char*), CompareNames);
     for (size_t i = 0; i < names.count; i++) {
         PathText entry;
-        PathText real;
-        if (!entry.format("%s%c%s", folder, kDirSeparator, names.names[i])) continue;
-        const char* named = ResolveRealPath(entry.text(), real) ? real.text() : entry.text();
-        Consider(search, CandidateSource::Folder, entry.text(), named, "");
+        if (entry.format("%s%c%s", folder, kDirSeparator, names.names[i])) {
+            Consider(search, CandidateSource::Folder, entry.text(), "");
+        }
     }
 }
 
@@ -282,7 +280,7 @@ void SearchInstalledRuntimes(RuntimeSearch* search) {
         std::printf("Runtime requirement '%s'\nRuntime source JAVA_HOME: %s\n", search->requirement->text,
                     set ? javaHome : "not set");
     }
-    if (set) Consider(search, CandidateSource::JavaHome, javaHome, javaHome, "");
+    if (set) Consider(search, CandidateSource::JavaHome, javaHome, "");
     if (search->chosen != nullptr) return;
     for (int user = 0; user < 2; user++) {
         for (const RuntimeRegistryKey& kind : kRuntimeRegistryKeys) {

@@ -277,9 +277,21 @@ TEST_F(InstalledRuntimesTest, ADirectorySeenBeforeIsNotConsideredAgain) {
               "    " +
                   root_ + "/usr/lib/jvm/java-1.17.0-openjdk (registry): version 17.0.21.1, too old\n" +
                   kAdvice);
-    // A folder's entries count by their real path.
+    // A folder's entry is named as it is found, a link by its own path; the
+    // directory it leads to, met next, is passed over as the same runtime.
     UseNoRegistry();
-    EXPECT_EQ(Find("17").home, home);
+    processTraceEnabled = true;
+    Outcome outcome17 = Find("17");
+    std::string link = root_ + "/usr/lib/jvm/java-1.17.0-openjdk";
+    EXPECT_EQ(outcome17.home, link);
+    std::string folderLines = "Runtime source folder " + root_ +
+                              "/usr/lib/jvm: 2 subfolders\n"
+                              "Runtime candidate " +
+                              link +
+                              " (folder): version 17.0.21.1, satisfies '17'\n"
+                              "Runtime candidate " +
+                              home + ": the same runtime as " + link + "\n";
+    EXPECT_NE(outcome17.out.find(folderLines), std::string::npos) << outcome17.out;
 }
 
 TEST_F(InstalledRuntimesTest, APathTooLongForThePathBufferIsNoCandidate) {

@@ -8,6 +8,7 @@ file's fixture empties before and after each test. Which runtime a launch
 chose shows in -X, which prints the Xusage.txt beside the VM library that
 was loaded; each fake home's file names the home.
 """
+import os
 import shutil
 from pathlib import Path
 
@@ -305,7 +306,11 @@ def test_nothing_on_the_machine_satisfies_26_and_both_runtimes_are_listed(sandbo
     assert lines[0] == "Error: no Java runtime satisfies the version requirement '26+' (Java 26 or newer).\n"
     assert lines[1] == "Runtimes considered:\n"
     for home in REAL_HOMES.values():
-        assert f"    {home} (folder): version {real_version(home)}, too old\n" in lines
+        # Named as first found in byte order: Debian's java-1.17.0-openjdk-amd64 link comes before
+        # the folder it leads to, which is then passed over as the same runtime.
+        found_as = min((entry for entry in home.parent.iterdir() if entry.is_dir() and entry.samefile(home)),
+                       key=lambda entry: os.fsencode(entry.name))
+        assert f"    {found_as} (folder): version {real_version(home)}, too old\n" in lines
     assert lines[-1] == message("26+", "Java 26 or newer", []).splitlines(keepends=True)[-1]
 
 
