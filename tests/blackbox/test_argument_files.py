@@ -4,6 +4,7 @@ The test VM prints every option it receives and the arguments main gets, so
 each case compares what the expansion made of the command line exactly; the
 real VMs on POSIX run the same forms end to end.
 """
+import os
 import re
 import shutil
 
@@ -111,6 +112,15 @@ def test_a_file_that_cannot_be_read_ends_the_launch(sandbox):
     exe = launch_tree(sandbox)
     result = sandbox.run(exe, "-Dk=v", "@missing.args", "Hello")
     assert result.out_err_status == ("", "Error: could not read the argument file missing.args\n", 1)
+
+
+@pytest.mark.posix_only
+def test_a_fifo_as_argument_file_ends_the_launch_without_waiting(sandbox):
+    exe = launch_tree(sandbox)
+    os.mkfifo(sandbox.root / "fifo.args")
+    # No one writes to the FIFO: a read that waited would never end (the run's time-out).
+    result = sandbox.run(exe, "@fifo.args", "Hello", timeout=30)
+    assert result.out_err_status == ("", "Error: could not read the argument file fifo.args\n", 1)
 
 
 def test_descriptor_rows_may_name_an_argument_file(sandbox):

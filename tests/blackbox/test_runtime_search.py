@@ -186,6 +186,15 @@ def test_java_home_without_runtime_or_release_file(sandbox, folders):
         assert result.out_err_status == ("", message("17", "Java 17", [f"{sandbox.native(home)} (JAVA_HOME): {reason}"]), 2)
 
 
+@pytest.mark.posix_only
+def test_a_fifo_as_release_file_reads_as_version_unknown_without_waiting(sandbox, folders):
+    home = fake_home(sandbox, sandbox.root / "fiforelease", None)
+    os.mkfifo(home / "release")
+    # No one writes to the FIFO: a read that waited would never end (the run's time-out).
+    result = sandbox.run(app_with_row(sandbox, "17"), env={**folders.env, "JAVA_HOME": str(home)}, timeout=30)
+    assert result.out_err_status == ("", message("17", "Java 17", [f"{home} (JAVA_HOME): version unknown"]), 2)
+
+
 # ---- the launcher's own architecture -------------------------------------------------------------
 
 def other_architecture_library(sandbox, home):
