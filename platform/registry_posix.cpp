@@ -17,6 +17,7 @@
 #include "base/diagnostics.h"
 #include "platform/platform.h"
 #include "platform/regedit4_reader.h"
+#include "platform/registry_posix.h"
 
 namespace {
 
@@ -96,11 +97,7 @@ bool IsSameFile(const FileIdentity& left, const FileIdentity& right) {
 
 /// Keeps `shared`, read from `path` with `identity`, in place of the reading kept before.
 void KeepReading(const char* path, const FileIdentity& identity, SharedRegistryDocument* shared) {
-    if (keptReading.shared != nullptr) {
-        keptReading.shared->handles--;
-        DropHandle(keptReading.shared);
-    }
-    std::free(keptReading.path);
+    ForgetRegistryFileReading();
     keptReading = KeptReading{FormatNewText("%s", path), identity, shared};
     shared->handles++;
 }
@@ -152,6 +149,15 @@ char* JoinKeyPath(const char* path, const char* subkey) {
 }
 
 }  // namespace
+
+void ForgetRegistryFileReading() {
+    if (keptReading.shared != nullptr) {
+        keptReading.shared->handles--;
+        DropHandle(keptReading.shared);
+    }
+    std::free(keptReading.path);
+    keptReading = KeptReading{};
+}
 
 RegistryKey LocalMachineKey() { return &localMachineRoot; }
 

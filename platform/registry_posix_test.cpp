@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/registry_posix.h"
 #include "tests/support/registry_file_fixture.h"
 
 namespace {
@@ -193,6 +194,24 @@ TEST_F(PosixRegistry, TheFileIsReadAgainOnlyWhenItsPathOrItsStateChanged) {
         CloseRegistryKey(kept);
         std::remove(other.c_str());
     }
+}
+
+TEST_F(PosixRegistry, AForgottenReadingIsReadAfreshAndOpenKeysKeepTheirs) {
+    UseRegistryFile(kAlphaFile);
+    std::string path = std::getenv("JLAUNCH_REGISTRY_FILE");
+    RegistryKey kept = nullptr;
+    ASSERT_TRUE(OpenRegistryKey(LocalMachineKey(), "Software\\Alpha", &kept));
+    struct stat before;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    WriteWholeFile(path, kBravoFile);
+    SetModified(path, before.st_mtim);
+    ForgetRegistryFileReading();
+    EXPECT_TRUE(CanOpen(LocalMachineKey(), "Software\\Bravo"));
+    EXPECT_TRUE(CanOpen(kept, ""));
+    CloseRegistryKey(kept);
+    ForgetRegistryFileReading();
+    ForgetRegistryFileReading();  // nothing kept: nothing to do
+    EXPECT_TRUE(CanOpen(LocalMachineKey(), "Software\\Bravo"));
 }
 
 TEST_F(PosixRegistry, AFileRewrittenInPlaceIsReadAfresh) {

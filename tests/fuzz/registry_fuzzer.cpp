@@ -22,17 +22,17 @@
 #include "base/diagnostics.h"
 #include "platform/platform.h"
 #include "platform/regedit4_reader.h"
+#include "platform/registry_posix.h"
 #include "runtime/registered_jre.h"
 
 namespace {
 
 constexpr const char* kRootPrefix = "HKEY_LOCAL_MACHINE\\";
 // Keys and values read through the seam for each input; the parse covers all.
-// Each key opened through the seam reads the whole file again, so a large
-// input has fewer of them: as many as 64 KiB of reading allows, at least one.
+// The seam reads the file once for them all, and lets that reading go after
+// the input.
 constexpr size_t kKeysRead = 16;
 constexpr size_t kValuesRead = 16;
-constexpr size_t kSeamReadBudget = 65536;
 // The full paths composed and looked up for each input: keys in order until
 // their paths' lengths add up to this much (a deep key's path is long).
 constexpr size_t kPathCheckBudget = 65536;
@@ -91,13 +91,12 @@ void CheckStringRead(RegistryKey key, const RegistryValueRecord& value, size_t c
     FuzzCheck(ExpectedText(value) == buffer.text(), "an accepted value reads as its bytes up to a zero");
 }
 
-void ReadThroughSeam(const RegistryDocument& document, size_t fileSize) {
-    size_t keysToRead = fileSize <= kSeamReadBudget / kKeysRead ? kKeysRead : kSeamReadBudget / fileSize + 1;
+void ReadThroughSeam(const RegistryDocument& document) {
     size_t keysRead = 0;
     size_t pathsComposed = 0;
     for (size_t k = 0; k < document.keyCount; k++) {
         const RegistryKeyRecord& record = document.keys[k];
-        if (keysRead == keysToRead || pathsComposed >= kPathCheckBudget) break;
+        if (keysRead == kKeysRead || pathsComposed >= kPathCheckBudget) break;
         const std::string path = PathOf(document, k);
         pathsComposed += path.size();
         if (path.compare(0, std::strlen(kRootPrefix), kRootPrefix) != 0) continue;
@@ -137,11 +136,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckDocument(document);
 
     WriteFuzzFile(registryFile, data, size);
-    if (parsed) ReadThroughSeam(document, size);
+    if (parsed) ReadThroughSeam(document);
     processTraceEnabled = (size & 1) != 0;
     PathText jreHome;
     if (QueryRegisteredJre(jreHome)) FuzzCheck(jreHome.length() < jreHome.capacity(), "the JRE home fits");
     ReleaseRegistryDocument(&document);
+    // The seam's kept reading is among the launcher's blocks freed below.
+    ForgetRegistryFileReading();
     ReleaseLauncherBlocks();
     return 0;
 }
