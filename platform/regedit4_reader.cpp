@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/diagnostics.h"
+#include "base/growing_text.h"
 #include "platform/platform.h"
 
 // The file is read line by line. A line is a header, a blank line, a comment
@@ -237,20 +238,6 @@ void IndexMakeRoom(RegistryIndex* index, size_t itemCount, HashOf hashOf) {
     }
 }
 
-/// A text that grows piece by piece: the hex list of a value, gathered over its lines.
-struct GrowingText {
-    char* text;
-    size_t length;
-    size_t capacity;
-};
-
-void AppendSpan(GrowingText* growing, TextSpan piece) {
-    for (size_t i = 0; i < piece.length; i++) {
-        MakeRoomForOneMore(&growing->text, growing->length, &growing->capacity);
-        growing->text[growing->length++] = piece.text[i];
-    }
-}
-
 // ---- Keys ----------------------------------------------------------------
 
 /// A key path of a section: trailing backslashes dropped; false for an empty
@@ -414,15 +401,16 @@ TextSpan StripDataComment(TextSpan text) {
 /// Gathers a hex list that may go on over the following lines: each line
 /// ending in "\" continues on the next one (comment lines passed over).
 void GatherHexList(TextSpan first, LineCursor* cursor, GrowingText* list) {
-    AppendSpan(list, StripDataComment(first));
-    TextSpan line;
-    while (list->length > 0 && list->text[list->length - 1] == '\\') {
-        list->length--;
+    TextSpan line = first;
+    for (;;) {
+        TextSpan piece = StripDataComment(line);
+        AppendBytes(list, piece.text, piece.length);
+        if (list->length == 0 || list->data[list->length - 1] != '\\') return;
+        list->data[--list->length] = '\0';
         do {
             if (!NextLine(cursor, &line)) return;
             line = TrimBlanks(line);
         } while (line.length > 0 && line.text[0] == ';');
-        AppendSpan(list, StripDataComment(line));
     }
 }
 
@@ -519,10 +507,10 @@ bool ParseData(TextSpan data, LineCursor* cursor, RegistryValueRecord* value, bo
     }
     size_t listStart = 0;
     if (!ParseHexPrefix(data, &value->type, &listStart)) return false;
-    GrowingText list{nullptr, 0, 0};
+    GrowingText list = NewText();
     GatherHexList(Rest(data, listStart), cursor, &list);
-    bool parsed = ParseHexBytes(TextSpan{list.text, list.length}, &value->data);
-    std::free(list.text);
+    bool parsed = ParseHexBytes(TextSpan{list.data, list.length}, &value->data);
+    std::free(list.data);
     return parsed;
 }
 
