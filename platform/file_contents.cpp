@@ -1,9 +1,8 @@
 // Reading a whole file into memory, on every platform alike.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
-#include "base/diagnostics.h"
+#include "base/growing_text.h"
 #include "platform/platform.h"
 
 char* ReadWholeFile(const char* path, size_t* length) {
@@ -11,25 +10,21 @@ char* ReadWholeFile(const char* path, size_t* length) {
     // reader that splits lines takes CR LF as the line end it is.
     FILE* file = OpenFileForReading(path, FileReadMode::Bytes, nullptr);
     if (file == nullptr) return nullptr;
-    size_t capacity = 4096;
-    size_t used = 0;
-    char* contents = static_cast<char*>(AllocOrDie(capacity + 1));
+    GrowingText contents;
     for (;;) {
-        used += std::fread(contents + used, 1, capacity - used, file);
-        if (used < capacity) break;
-        char* grown = static_cast<char*>(AllocOrDie(capacity * 2 + 1));
-        std::memcpy(grown, contents, used);
-        std::free(contents);
-        contents = grown;
-        capacity *= 2;
+        ReserveText(&contents, 4096);
+        size_t room = contents.capacity - 1 - contents.length;
+        size_t got = std::fread(contents.data + contents.length, 1, room, file);
+        contents.length += got;
+        if (got < room) break;
     }
     bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed) {
-        std::free(contents);
+        std::free(contents.data);
         return nullptr;
     }
-    contents[used] = '\0';
-    *length = used;
-    return contents;
+    contents.data[contents.length] = '\0';
+    *length = contents.length;
+    return contents.data;
 }
