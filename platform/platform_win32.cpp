@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "base/diagnostics.h"
+#include "base/growing_text.h"
 
 // ---- The running executable ----------------------------------------------
 
@@ -171,16 +172,6 @@ bool ForEachDirectoryMatch(const char* pattern, DirectoryEntryVisitor visit, voi
     return true;
 }
 
-// A heap copy of the first `length` bytes of `text`, terminated; the empty
-// text when there is no memory for it.
-static const char* NewTextOf(const char* text, size_t length) {
-    char* copy = static_cast<char*>(std::malloc(length + 1));
-    if (copy == nullptr) return "";
-    std::memcpy(copy, text, length);
-    copy[length] = '\0';
-    return copy;
-}
-
 // The system's message for an error code, without its line end, with
 // `path` in place of a "%1" insert (every other insert is left as it is),
 // as a heap text. Empty when the system has no message.
@@ -193,24 +184,18 @@ static const char* SystemMessage(DWORD error, const char* path) {
     while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == ' ')) {
         text[--length] = '\0';
     }
-    const char* message = nullptr;
+    // The text goes into a block of its own, since the system's block is freed here.
     const char* insert = std::strstr(text, "%1");
+    GrowingText message = NewText();
     if (insert != nullptr) {
-        size_t before = static_cast<size_t>(insert - text);
-        size_t pathLength = std::strlen(path);
-        size_t after = std::strlen(insert + 2);
-        char* joined = static_cast<char*>(std::malloc(before + pathLength + after + 1));
-        if (joined != nullptr) {
-            std::memcpy(joined, text, before);
-            std::memcpy(joined + before, path, pathLength);
-            std::memcpy(joined + before + pathLength, insert + 2, after + 1);
-        }
-        message = joined != nullptr ? joined : "";
+        AppendBytes(&message, text, static_cast<size_t>(insert - text));
+        AppendText(&message, path);
+        AppendText(&message, insert + 2);
     } else {
-        message = NewTextOf(text, length);
+        AppendBytes(&message, text, length);
     }
     LocalFree(text);
-    return message;
+    return message.data;
 }
 
 // Records why a file gave nothing to read, when the caller asked.
