@@ -14,7 +14,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "base/diagnostics.h"
+#include "base/texts.h"
+#include "platform/path_rules.h"
 
 // ---- The running executable ----------------------------------------------
 
@@ -89,11 +90,7 @@ bool ForEachDirectoryMatch(const char* pattern, DirectoryEntryVisitor visit, voi
     const char* separator = std::strrchr(pattern, kDirSeparator);
     if (star == nullptr || separator == nullptr || separator + 1 != star) return false;
     size_t directoryLength = static_cast<size_t>(separator - pattern);
-    char* directory = static_cast<char*>(std::malloc(directoryLength + 2));
-    if (directory == nullptr) return false;
-    std::memcpy(directory, pattern, directoryLength);
-    directory[directoryLength] = '\0';
-    if (directoryLength == 0) std::strcpy(directory, "/");
+    char* directory = directoryLength == 0 ? CopyText("/") : CopyText(pattern, directoryLength);
     DIR* listing = opendir(directory);
     std::free(directory);
     if (listing == nullptr) return false;
@@ -147,13 +144,10 @@ constexpr int kEndOfTextByte = 0x1A;
 bool ForEachSubdirectory(const char* directory, DirectoryEntryVisitor visit, void* context) {
     DIR* listing = opendir(directory);
     if (listing == nullptr) return false;
-    size_t directoryLength = std::strlen(directory);
     while (struct dirent* entry = readdir(listing)) {
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
         // The entry's full path, to learn whether it is (or leads to) a directory.
-        size_t size = directoryLength + std::strlen(entry->d_name) + 2;
-        char* path = static_cast<char*>(AllocOrDie(size));
-        std::snprintf(path, size, "%s/%s", directory, entry->d_name);
+        char* path = NewJoinedPath(directory, entry->d_name, PathStyle::Posix);
         struct stat status;
         bool isDirectory = stat(path, &status) == 0 && S_ISDIR(status.st_mode);
         std::free(path);
