@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "base/diagnostics.h"
+#include "base/texts.h"
 #include "platform/platform.h"
 #include "platform/regedit4_reader.h"
 #include "platform/registry_posix.h"
@@ -98,7 +99,7 @@ bool IsSameFile(const FileIdentity& left, const FileIdentity& right) {
 /// Keeps `shared`, read from `path` with `identity`, in place of the reading kept before.
 void KeepReading(const char* path, const FileIdentity& identity, SharedRegistryDocument* shared) {
     ForgetRegistryFileReading();
-    keptReading = KeptReading{FormatNewText("%s", path), identity, shared};
+    keptReading = KeptReading{CopyText(path), identity, shared};
     shared->handles++;
 }
 
