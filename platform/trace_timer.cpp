@@ -20,7 +20,7 @@ int64_t ReadTimer() {
 }
 
 int64_t TicksToMicros(int64_t ticks) {
-    if (!frequencyKnown || !timerInitialized || counterFrequency == 0) return 0;
+    if (!frequencyKnown || counterFrequency == 0) return 0;
     return ticks * 1000000 / counterFrequency;
 }
 
