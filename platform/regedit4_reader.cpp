@@ -330,7 +330,6 @@ void DeleteKey(RegistryDocument* document, TextSpan path) {
             MakeRoomForOneMore(&pending, pendingCount, &pendingCapacity);
             pending[pendingCount++] = below;
         }
-        key = &document->keys[index];
         ReleaseKey(key);
         key->deleted = true;
     }
