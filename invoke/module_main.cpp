@@ -5,6 +5,7 @@
 #include "invoke/java_objects.h"
 #include "base/bounded_text.h"
 #include "base/diagnostics.h"
+#include "base/texts.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ jobject DescriptorMainClass(JNIEnv* env, jobject module) {
 const char* CopyOfString(JNIEnv* env, jstring string) {
     const char* chars = env->functions->GetStringUTFChars(env, string, nullptr);
     if (chars == nullptr) return nullptr;
-    const char* copy = FormatNewText("%s", chars);
+    const char* copy = CopyText(chars);
     env->functions->ReleaseStringUTFChars(env, string, chars);
     return copy;
 }

@@ -42,7 +42,7 @@ bool EndsWith(const char* name, const char* suffix) {
 
 void CollectJarName(const char* name, void* context) {
     if (!EndsWith(name, ".jar") && !EndsWith(name, ".JAR")) return;
-    AppendArgument(static_cast<ArgumentList*>(context), CopyText(name, std::strlen(name)));
+    AppendArgument(static_cast<ArgumentList*>(context), CopyText(name));
 }
 
 int CompareNames(const void* left, const void* right) {

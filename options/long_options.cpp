@@ -71,7 +71,7 @@ bool IsModuleOption(const char* argument, const char** inlineValue) {
 
 ModuleToRun SplitModuleOperand(const char* operand) {
     const char* slash = std::strchr(operand, '/');
-    if (slash == nullptr) return ModuleToRun{CopyText(operand, std::strlen(operand)), nullptr};
+    if (slash == nullptr) return ModuleToRun{CopyText(operand), nullptr};
     return ModuleToRun{CopyText(operand, static_cast<size_t>(slash - operand)), slash + 1};
 }
 
