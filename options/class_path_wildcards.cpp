@@ -3,8 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/bounded_text.h"
-#include "base/diagnostics.h"
+#include "base/growing_text.h"
 #include "base/texts.h"
 #include "options/argument_list.h"
 #include "platform/platform.h"
@@ -49,41 +48,38 @@ int CompareNames(const void* left, const void* right) {
     return std::strcmp(*static_cast<const char* const*>(left), *static_cast<const char* const*>(right));
 }
 
-// The entries of the expanded class path, in order, each a heap text.
-struct ExpandedEntries {
-    ArgumentList entries;
-    size_t totalLength;
+// The expanded class path, written entry by entry.
+struct ExpandedPath {
+    GrowingText text;
+    int entries;
 };
 
-void AddEntry(ExpandedEntries* expanded, const char* entry) {
-    AppendArgument(&expanded->entries, entry);
-    expanded->totalLength += std::strlen(entry) + 1;
+// Starts the next entry with the `length` bytes at `start`: after a
+// separator unless it is the first.
+void StartEntry(ExpandedPath* expanded, const char* start, size_t length) {
+    if (expanded->entries++ > 0) AppendCharacter(&expanded->text, kPathListSeparator);
+    AppendBytes(&expanded->text, start, length);
 }
 
 // The JARs of the wildcard entry [start, end), whose last character is the "*".
-void AddJarsOf(ExpandedEntries* expanded, const char* start, const char* end) {
+void AddJarsOf(ExpandedPath* expanded, const char* start, const char* end) {
     size_t prefixLength = static_cast<size_t>(end - start) - 1;  // the entry less its "*"
-    const char* prefix = CopyText(start, prefixLength);
     // The directory to list: the prefix, or "." for a lone "*".
-    const char* directory = prefixLength == 0 ? "." : prefix;
-    size_t patternSize = std::strlen(directory) + 8;
-    char* pattern = static_cast<char*>(AllocOrDie(patternSize));
-    TextBuffer patternText(pattern, patternSize);
+    GrowingText pattern = NewText();
     if (prefixLength == 0) {
-        patternText.format(".%c*.jar", kDirSeparator);
+        AppendCharacter(&pattern, '.');
+        AppendCharacter(&pattern, kDirSeparator);
     } else {
-        patternText.format("%s*.jar", prefix);
+        AppendBytes(&pattern, start, prefixLength);
     }
+    AppendText(&pattern, "*.jar");
     ArgumentList names = EmptyArgumentList();
-    ForEachDirectoryMatch(pattern, CollectJarName, &names);
-    std::free(pattern);
+    ForEachDirectoryMatch(pattern.data, CollectJarName, &names);
+    std::free(pattern.data);
     if (names.count > 1) std::qsort(names.items, static_cast<size_t>(names.count), sizeof(const char*), CompareNames);
     for (int i = 0; i < names.count; i++) {
-        size_t size = prefixLength + std::strlen(names.items[i]) + 1;
-        char* path = static_cast<char*>(AllocOrDie(size));
-        TextBuffer pathText(path, size);
-        pathText.format("%s%s", prefix, names.items[i]);
-        AddEntry(expanded, path);
+        StartEntry(expanded, start, prefixLength);
+        AppendText(&expanded->text, names.items[i]);
     }
 }
 
@@ -91,25 +87,17 @@ void AddJarsOf(ExpandedEntries* expanded, const char* start, const char* end) {
 
 const char* ExpandClassPathWildcards(const char* classPath) {
     if (!HasWildcardEntry(classPath)) return classPath;
-    ExpandedEntries expanded = {EmptyArgumentList(), 1};
+    ExpandedPath expanded = {NewText(), 0};
     const char* start = classPath;
     for (const char* at = classPath;; at++) {
         if (*at != '\0' && !IsSeparatorOfEntries(*at)) continue;
         if (IsWildcardEntry(start, at)) {
             AddJarsOf(&expanded, start, at);
         } else {
-            AddEntry(&expanded, CopyText(start, static_cast<size_t>(at - start)));
+            StartEntry(&expanded, start, static_cast<size_t>(at - start));
         }
         if (*at == '\0') break;
         start = at + 1;
     }
-    char* text = static_cast<char*>(AllocOrDie(expanded.totalLength));
-    text[0] = '\0';
-    TextAppender joined(TextBuffer(text, expanded.totalLength));
-    const char separator[2] = {kPathListSeparator, '\0'};
-    for (int i = 0; i < expanded.entries.count; i++) {
-        if (i > 0) joined.append(separator);
-        joined.append(expanded.entries.items[i]);
-    }
-    return text;
+    return expanded.text.data;
 }
