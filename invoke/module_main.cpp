@@ -119,7 +119,10 @@ const char* ModuleSearchFailureMessage(ModuleMainSearch search, const char* modu
     if (search == ModuleMainSearch::ModuleNotFound) {
         return FormatNewText("Error: module %s not found in the boot layer", moduleName);
     }
-    if (search != ModuleMainSearch::NoMainClass && search != ModuleMainSearch::ClassNotFound) return nullptr;
+    if (search != ModuleMainSearch::NoMainClass && search != ModuleMainSearch::ClassNotFound) {
+        // A failed JNI call that left no exception for the VM to describe.
+        return FormatNewText("Error: could not find the main class of module %s", moduleName);
+    }
     size_t size = std::strlen(moduleName) * 2 + (className != nullptr ? std::strlen(className) : 0) + 80;
     char* message = static_cast<char*>(AllocOrDie(size));
     TextBuffer text(message, size);

@@ -19,6 +19,8 @@ enum class ModuleMainSearch {
 ModuleMainSearch FindModuleMainClass(JNIEnv* env, const char* moduleName, const char** className,
                                      jclass* mainClass);
 
-/// The launcher's message for a search that ended as NoMainClass,
-/// ModuleNotFound or ClassNotFound, a new heap text; null for the others.
+/// The launcher's message for a search that did not end as Found, a new heap
+/// text: for NoMainClass, ModuleNotFound and ClassNotFound what went wrong;
+/// for ExceptionPending (called when the VM has no exception to describe)
+/// that the main class of the module could not be found.
 const char* ModuleSearchFailureMessage(ModuleMainSearch search, const char* moduleName, const char* className);

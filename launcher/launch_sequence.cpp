@@ -328,10 +328,6 @@ void ResolveModuleMainClass(Launch& launch) {
     if (search == ModuleMainSearch::Found) return;
     if (search == ModuleMainSearch::ExceptionPending && ExceptionPending(launch)) DescribeAndLeave(launch);
     launch.failureMessage = ModuleSearchFailureMessage(search, launch.module.module, className);
-    if (launch.failureMessage == nullptr) {
-        launch.failureMessage = FormatNewText("Error: could not find the main class of module %s",
-                                              launch.module.module);
-    }
     LeaveLaunch(launch);
 }
 
