@@ -5,7 +5,7 @@
 #include "base/bounded_text.h"
 #include "base/diagnostics.h"
 #include "base/texts.h"
-#include "options/argument_list.h"
+#include "options/launcher_options.h"
 
 const char kClassPathOption[] = "--class-path";
 const char kSourceOption[] = "--source";
@@ -94,9 +94,7 @@ static bool EndsClassicParsing(const char* argument) {
 
 ArgumentRole RoleOfArgument(const char* argument) {
     if (argument[0] != '-') return ArgumentRole::EndsOptions;
-    if (std::strcmp(argument, "-cp") == 0 || std::strcmp(argument, "-classpath") == 0) {
-        return ArgumentRole::TakesValue;
-    }
+    if (TakesClassPathOperand(argument)) return ArgumentRole::TakesValue;
     if (EndsClassicParsing(argument) || std::strcmp(argument, "--version") == 0 ||
         std::strcmp(argument, "--help") == 0) {
         return ArgumentRole::EndsParsing;
