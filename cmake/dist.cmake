@@ -50,7 +50,9 @@ set(jlaunch_dist_pack ${CMAKE_COMMAND} -E chdir ${jlaunch_dist_stage} ${jlaunch_
 
 # The Windows launchers of each cross build: the console one and its windowed twin.
 set(jlaunch_dist_windows_launchers java javaw)
+# Each is built and its size checked first, and copied once the stage is laid.
 set(jlaunch_dist_windows_steps "")
+set(jlaunch_dist_windows_copies "")
 foreach(kind win32 win64)
   string(TOUPPER ${kind} kind_upper)
   set(build_dir ${JLAUNCH_${kind_upper}_BUILD_DIR})
@@ -59,14 +61,8 @@ foreach(kind win32 win64)
   foreach(launcher ${jlaunch_dist_windows_launchers})
     list(APPEND jlaunch_dist_windows_steps
       COMMAND ${jlaunch_size_check} ${build_dir}/${launcher}.exe --check)
-  endforeach()
-endforeach()
-set(jlaunch_dist_windows_copies "")
-foreach(kind win32 win64)
-  string(TOUPPER ${kind} kind_upper)
-  foreach(launcher ${jlaunch_dist_windows_launchers})
     list(APPEND jlaunch_dist_windows_copies COMMAND ${CMAKE_COMMAND} -E copy
-      ${JLAUNCH_${kind_upper}_BUILD_DIR}/${launcher}.exe ${jlaunch_dist_root}/${kind}/${launcher}.exe)
+      ${build_dir}/${launcher}.exe ${jlaunch_dist_root}/${kind}/${launcher}.exe)
   endforeach()
 endforeach()
 
