@@ -25,10 +25,6 @@ void AppendArgument(ArgumentList* list, const char* text) {
     list->items[list->count] = nullptr;
 }
 
-void AppendArguments(ArgumentList* list, const ArgumentList& more) {
-    for (int i = 0; i < more.count; i++) AppendArgument(list, more.items[i]);
-}
-
 ArgumentVector AsArgumentVector(ArgumentList* list) {
     if (list->items == nullptr) {
         GrowArgumentList(list);

@@ -19,9 +19,6 @@ inline ArgumentList EmptyArgumentList() { return ArgumentList{nullptr, 0, 0}; }
 /// Appends one text; the array grows as needed.
 void AppendArgument(ArgumentList* list, const char* text);
 
-/// Appends every text of another list, in order.
-void AppendArguments(ArgumentList* list, const ArgumentList& more);
-
 /// The list as an argument vector (an empty list gives a vector with only
 /// the terminating null).
 ArgumentVector AsArgumentVector(ArgumentList* list);
