@@ -7,6 +7,7 @@
 #include <new>
 
 #include "base/diagnostics.h"
+#include "base/texts.h"
 #include "platform/platform.h"
 #include "runtime/library_architecture.h"
 #include "runtime/platform_runtimes.h"
@@ -78,7 +79,7 @@ void AddName(const char* name, void* context) {
         std::free(list->names);
         list->names = names;
     }
-    list->names[list->count++] = FormatNewText("%s", name);
+    list->names[list->count++] = CopyText(name);
 }
 
 int CompareNames(const void* left, const void* right) {
