@@ -6,32 +6,21 @@
 
 #include "base/bounded_text.h"
 #include "base/diagnostics.h"
+#include "base/growing_text.h"
 #include "base/texts.h"
 
 namespace {
 
 constexpr const char* kVariableOpening = "${";
 
-// Where the expanded row goes: with `out` null only its length is counted,
-// so that one walk over the row sizes the text and a second one fills it.
-struct ExpandedText {
-    char* out;
-    size_t length;
-};
-
-void Emit(ExpandedText* text, const char* piece, size_t length) {
-    if (text->out != nullptr) std::memcpy(text->out + text->length, piece, length);
-    text->length += length;
-}
-
-// One walk over the row. False, with the variable's name in *unset, at the
-// first variable that is not set.
-bool WalkRow(const char* row, const char* appFolder, EnvironmentLookup lookup, ExpandedText* text,
-             char** unset) {
+// Appends the row, its tokens replaced, to `text`. False, with the
+// variable's name in *unset, at the first variable that is not set.
+bool ExpandInto(GrowingText* text, const char* row, const char* appFolder, EnvironmentLookup lookup,
+                char** unset) {
     const char* at = row;
     while (*at != '\0') {
         if (StartsWith(at, kAppFolderToken)) {
-            Emit(text, appFolder, std::strlen(appFolder));
+            AppendText(text, appFolder);
             at += std::strlen(kAppFolderToken);
             continue;
         }
@@ -45,11 +34,11 @@ bool WalkRow(const char* row, const char* appFolder, EnvironmentLookup lookup, E
                 return false;
             }
             std::free(name);
-            Emit(text, value, std::strlen(value));
+            AppendText(text, value);
             at = closing + 1;
             continue;
         }
-        Emit(text, at, 1);
+        AppendCharacter(text, *at);
         ++at;
     }
     return true;
@@ -63,14 +52,11 @@ bool HoldsRowTokens(const char* row) {
 
 RowExpansion ExpandRowTokens(const char* row, const char* appFolder, EnvironmentLookup lookup) {
     if (!HoldsRowTokens(row)) return {row, nullptr};
-    ExpandedText measured = {nullptr, 0};
+    GrowingText expanded = NewText();
     char* unset = nullptr;
-    if (!WalkRow(row, appFolder, lookup, &measured, &unset)) return {nullptr, unset};
-    // Nothing changes between the walks, so the second one finds every variable again.
-    ExpandedText filled = {static_cast<char*>(AllocOrDie(measured.length + 1)), 0};
-    WalkRow(row, appFolder, lookup, &filled, &unset);
-    filled.out[filled.length] = '\0';
-    return {filled.out, nullptr};
+    if (ExpandInto(&expanded, row, appFolder, lookup, &unset)) return {expanded.data, nullptr};
+    std::free(expanded.data);
+    return {nullptr, unset};
 }
 
 const char* ProcessEnvironmentValue(const char* name) { return std::getenv(name); }
