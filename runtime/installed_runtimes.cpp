@@ -224,16 +224,19 @@ void Consider(RuntimeSearch* search, CandidateSource source, const char* named, 
 /// candidate. A subkey without its value names no runtime.
 void SearchRegistryKey(RuntimeSearch* search, RegistryKey root, const char* rootName,
                        const RuntimeRegistryKey& kind) {
-    PathText keyText;
-    keyText.format("%s\\%s", rootName, kind.key);
     RegistryKey key = nullptr;
     bool present = OpenRegistryKey(root, kind.key, &key);
     PathText name;
-    uint32_t count = 0;
-    while (present && EnumerateRegistrySubkey(key, count, name)) count++;
-    TraceSource("", keyText.text(), present, count, "subkey");
+    if (processTraceEnabled) {
+        // The trace names the number of subkeys before their candidates.
+        PathText keyText;
+        keyText.format("%s\\%s", rootName, kind.key);
+        uint32_t count = 0;
+        while (present && EnumerateRegistrySubkey(key, count, name)) count++;
+        TraceSource("", keyText.text(), present, count, "subkey");
+    }
     const RuntimeKeyLayout& layout = *kind.layout;
-    for (uint32_t index = 0; index < count && EnumerateRegistrySubkey(key, index, name); index++) {
+    for (uint32_t index = 0; present && EnumerateRegistrySubkey(key, index, name); index++) {
         PathText valuePath;
         PathText home;
         RegistryKey valueKey = nullptr;
