@@ -172,4 +172,8 @@ bool TakesClassPathOperand(const char* option) {
     return std::strcmp(option, "-classpath") == 0 || std::strcmp(option, "-cp") == 0;
 }
 
+bool EndsClassicParsing(const char* option) {
+    return std::strcmp(option, "-version") == 0 || HelpRequestOf(option) != LauncherRequest::Launch;
+}
+
 bool IsIgnoredPlatformOption(const char*) { return false; }

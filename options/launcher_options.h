@@ -46,6 +46,10 @@ ParsedCommandLine ParseLauncherOptions(Arguments arguments, VmOptionList* vmOpti
 /// whatever it looks like.
 bool TakesClassPathOperand(const char* option);
 
+/// True for the classic options after which the parser reads no further
+/// argument: -version and the help and version options that end the launch.
+bool EndsClassicParsing(const char* option);
+
 /// Whether an option that no row matches is withheld from the VM; never on
 /// the platforms supported.
 bool IsIgnoredPlatformOption(const char* option);

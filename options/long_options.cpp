@@ -82,16 +82,6 @@ void SetMainModuleOptions(VmOptionList* vmOptions, const ModuleToRun& module) {
     }
 }
 
-// The classic options after which the parser reads no further argument.
-static bool EndsClassicParsing(const char* argument) {
-    static const char* const kEnders[] = {"-version", "-help", "-h", "-?", "-X",
-                                          "-jpifhelp", "-exejarhelp", "-fullversion"};
-    for (const char* ender : kEnders) {
-        if (std::strcmp(argument, ender) == 0) return true;
-    }
-    return false;
-}
-
 ArgumentRole RoleOfArgument(const char* argument) {
     if (argument[0] != '-') return ArgumentRole::EndsOptions;
     if (TakesClassPathOperand(argument)) return ArgumentRole::TakesValue;
