@@ -486,6 +486,29 @@ def virtual_display(request):
         server.wait(timeout=30)
 
 
+@pytest.hookimpl(hookwrapper=True)
+def pytest_runtest_makereport(item, call):
+    outcome = yield
+    report = outcome.get_result()
+    if report.failed:
+        item.stash[_FAILED] = True
+
+
+_FAILED = pytest.StashKey[bool]()
+
+
+@pytest.fixture(autouse=True)
+def _remove_sandbox_when_passed(request, tmp_path):
+    """Removes a test's directory once it has passed; a failed test's stays to be looked at.
+
+    Each sandbox holds copies of the launcher and of the VM library, and a
+    whole run holds thousands of sandboxes: kept, they would fill a small disk.
+    """
+    yield
+    if not request.node.stash.get(_FAILED, False):
+        shutil.rmtree(tmp_path, ignore_errors=True)
+
+
 @pytest.fixture(scope="session")
 def target(request):
     return Target(request.config.getoption("--target"))

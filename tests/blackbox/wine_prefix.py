@@ -6,8 +6,13 @@ share a registry with tests that expect none) and DIR/windowed (the tests of
 javaw.exe's message boxes, whose desktop is a virtual X server that the
 tests start), each once, and leaves a wineserver running in each for a
 while so that a launch costs tens of milliseconds instead of a Wine start-up.
+
+A prefix holds over a gigabyte of Wine's own DLLs, which no test changes, so
+only base is made by wineboot; the other two are clones of it whose files
+are hard links, except the registry files, which are their own copies.
 """
 import os
+import shutil
 import subprocess
 import sys
 
@@ -24,12 +29,8 @@ def wine_environment(prefix):
 QUIET = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
-def make_prefix(prefix):
+def start_prefix(prefix):
     env = wine_environment(prefix)
-    if not os.path.exists(os.path.join(prefix, "system.reg")):
-        os.makedirs(prefix, exist_ok=True)
-        subprocess.run(["wineboot", "-i"], env=env, check=True, **QUIET)
-        subprocess.run(["wineserver", "-w"], env=env, check=True, **QUIET)
     # A persistent server: it outlives each launch and ends 300 s after the last.
     subprocess.run(["wineserver", "-p300"], env=env, check=False, **QUIET)
     # The first 32-bit and 64-bit programs of a prefix pay for its set-up; pay it here.
@@ -37,15 +38,58 @@ def make_prefix(prefix):
         subprocess.run(["wine", shell, "/c", "exit"], env=env, check=False, timeout=300, **QUIET)
 
 
+def boot_prefix(prefix):
+    env = wine_environment(prefix)
+    os.makedirs(prefix, exist_ok=True)
+    subprocess.run(["wineboot", "-i"], env=env, check=True, **QUIET)
+    subprocess.run(["wineserver", "-w"], env=env, check=True, **QUIET)
+
+
+def link_or_copy(source, destination):
+    try:
+        os.link(source, destination)
+    except OSError:
+        shutil.copy2(source, destination)
+
+
+def clone_prefix(base, prefix):
+    """A prefix that shares base's files but owns its registry.
+
+    Wine replaces a registry file when it saves one, but a copy keeps the
+    clones apart whatever it does; the clone is made under a temporary name
+    and renamed, so that a clone cut short is never taken for a whole one.
+    """
+    partial = prefix + ".partial"
+    shutil.rmtree(partial, ignore_errors=True)
+    shutil.copytree(base, partial, symlinks=True, copy_function=link_or_copy)
+    for name in os.listdir(base):
+        if name.endswith(".reg"):
+            os.remove(os.path.join(partial, name))
+            shutil.copy2(os.path.join(base, name), os.path.join(partial, name))
+    os.rename(partial, prefix)
+
+
+def is_made(prefix):
+    return os.path.exists(os.path.join(prefix, "system.reg"))
+
+
 def main():
     root = sys.argv[1]
-    kinds = ["base", "registry", "windowed"]
-    procs = [subprocess.Popen([sys.executable, __file__, "--one", os.path.join(root, k)]) for k in kinds]
+    base = os.path.join(root, "base")
+    if not is_made(base):
+        boot_prefix(base)
+    for kind in ("registry", "windowed"):
+        prefix = os.path.join(root, kind)
+        if not is_made(prefix):
+            shutil.rmtree(prefix, ignore_errors=True)
+            clone_prefix(base, prefix)
+    procs = [subprocess.Popen([sys.executable, __file__, "--one", os.path.join(root, k)])
+             for k in ("base", "registry", "windowed")]
     sys.exit(max(p.wait() for p in procs))
 
 
 if __name__ == "__main__":
     if len(sys.argv) == 3 and sys.argv[1] == "--one":
-        make_prefix(sys.argv[2])
+        start_prefix(sys.argv[2])
     else:
         main()
