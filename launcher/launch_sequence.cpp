@@ -70,18 +70,12 @@ struct Launch {
     jmethodID mainMethod = nullptr;
 };
 
-// The program's name: its path after the last separator.
-const char* ProgramNameOf(const char* programPath) {
-    const char* lastSeparator = std::strrchr(programPath, kDirSeparator);
-    return lastSeparator != nullptr ? lastSeparator + 1 : programPath;
-}
-
 // Every launch ends here. A windowed launcher first shows what the launch
 // kept, titled with the program's name.
 [[noreturn]] void EndLaunch(const Launch& launch, int status) {
     if (launch.showReport != nullptr) {
         const char* title = launch.programName;
-        if (title == nullptr) title = ProgramNameOf(launch.arguments.vector[0]);
+        if (title == nullptr) title = FileNameOf(launch.arguments.vector[0], kNativePathStyle);
         std::fflush(stdout);
         launch.showReport(title, launch.report, status);
     }
@@ -172,7 +166,7 @@ void BindVm(Launch& launch) {
 
 // The program name is argv[0] after its last separator; argv[0] then goes.
 void TakeProgramName(Launch& launch) {
-    launch.programName = ProgramNameOf(launch.arguments.vector[0]);
+    launch.programName = FileNameOf(launch.arguments.vector[0], kNativePathStyle);
     launch.arguments.vector++;
     launch.arguments.count--;
 }

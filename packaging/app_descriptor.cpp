@@ -9,6 +9,7 @@
 #include "base/texts.h"
 #include "packaging/descriptor_tokens.h"
 #include "packaging/jar_discovery.h"
+#include "platform/path_rules.h"
 #include "platform/platform.h"
 #include "platform/trace_timer.h"
 
@@ -16,13 +17,6 @@ namespace {
 
 constexpr const char* kDescriptorExtension = ".vuze";
 constexpr const char* kJarsPathRow = "$JARS_PATH$";
-
-// Where the file name begins: behind the last directory separator. Only a
-// '.' from here on is an extension; a '.' in a directory name never is.
-const char* FileNameOf(const char* path) {
-    const char* separator = std::strrchr(path, kDirSeparator);
-    return separator != nullptr ? separator + 1 : path;
-}
 
 // Removes the one line feed that ends a read, if it has one.
 void DropLineFeed(TextBuffer line) {
@@ -102,7 +96,7 @@ StepOutcome ExpandRow(RowExpander& expander, int row, const char** text) {
 
 bool DescriptorName(const char* executablePath, bool dropLastCharacter, TextBuffer name) {
     if (!name.assign(executablePath)) return false;
-    const char* fileName = FileNameOf(name.text());
+    const char* fileName = FileNameOf(name.text(), kNativePathStyle);
     size_t directoryLength = static_cast<size_t>(fileName - name.text());
     if (std::strchr(fileName, '.') != nullptr) name.cutAtLast('.');
     if (dropLastCharacter) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/bounded_text.h"
+#include "base/byte_order.h"
 #include "base/diagnostics.h"
 #include "base/growing_text.h"
 #include "platform/platform.h"
@@ -64,12 +65,6 @@ const char* ListJarsIn(const char* folder) {
 uint32_t FileSizeOf(const char* name) { return QueryFileSizeLow32(name); }
 
 namespace {
-
-uint32_t LittleEndian16(const unsigned char* at) { return at[0] | (at[1] << 8); }
-
-uint32_t LittleEndian32(const unsigned char* at) {
-    return at[0] | (at[1] << 8) | (at[2] << 16) | (static_cast<uint32_t>(at[3]) << 24);
-}
 
 // The end-of-central-directory record: "PK\5\6", disk numbers and entry
 // counts, the central directory's size and offset, the comment's length.

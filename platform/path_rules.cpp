@@ -59,3 +59,8 @@ char* NewJoinedPath(const char* folder, const char* relative, PathStyle style) {
     std::memcpy(joined + at, relative, relativeLength + 1);
     return joined;
 }
+
+const char* FileNameOf(const char* path, PathStyle style) {
+    const char* separator = std::strrchr(path, PreferredSeparator(style));
+    return separator != nullptr ? separator + 1 : path;
+}

@@ -40,3 +40,8 @@ char* NewFolderOf(const char* path, PathStyle style);
 /// A new heap text: `relative` below `folder`, with one separator between
 /// them (none added when the folder already ends in one).
 char* NewJoinedPath(const char* folder, const char* relative, PathStyle style);
+
+/// Where the file name of `path` begins: behind its last separator as the
+/// system writes it (PreferredSeparator), or the whole path when it holds
+/// none. A '.' in a folder's name is therefore never taken for the name's.
+const char* FileNameOf(const char* path, PathStyle style);

@@ -83,6 +83,23 @@ TEST(NewFolderOf, TakesAPathOfAnyLength) {
     std::free(found);
 }
 
+TEST(FileNameOf, WhatFollowsTheLastSeparatorTheSystemWrites) {
+    struct {
+        const char* path;
+        PathStyle style;
+        const char* name;
+    } const cases[] = {
+        {"/opt/app.d/myapp", P, "myapp"},
+        {"myapp", P, "myapp"},
+        {"/opt/app/", P, ""},
+        {"C:\\apps.d\\myapp.exe", W, "myapp.exe"},
+        // The system reports its own paths with '\\'; a '/' typed by a user
+        // is kept in the name, as the program's name has always been shown.
+        {"C:/apps/myapp.exe", W, "C:/apps/myapp.exe"},
+    };
+    for (const auto& c : cases) EXPECT_STREQ(FileNameOf(c.path, c.style), c.name) << c.path;
+}
+
 struct JoinCase {
     const char* folder;
     const char* relative;

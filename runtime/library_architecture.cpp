@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "platform/platform.h"
 
 namespace {
@@ -24,13 +25,6 @@ constexpr size_t kElfHeaderSize = 20;
 constexpr unsigned char kElfClass32 = 1;
 constexpr unsigned char kElfClass64 = 2;
 constexpr unsigned char kElfBigEndian = 2;
-
-uint16_t LittleEndian16(const unsigned char* at) { return static_cast<uint16_t>(at[0] | (at[1] << 8)); }
-
-uint32_t LittleEndian32(const unsigned char* at) {
-    return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
-           (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
-}
 
 LibraryArchitecture ParseElfHeader(const unsigned char* bytes, size_t length) {
     LibraryArchitecture architecture;
