@@ -80,10 +80,18 @@ void ReportFormattedMessage(const char* format, const char* argument, bool show)
     WriteErrorText("\n");
 }
 
-char* FormatNewText(const char* format, const char* argument) {
-    size_t size = std::strlen(format) + std::strlen(argument) + 1;
+char* FormatNewText(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    va_list again;
+    va_copy(again, arguments);
+    int needed = std::vsnprintf(nullptr, 0, format, arguments);
+    va_end(arguments);
+    size_t size = needed > 0 ? static_cast<size_t>(needed) + 1 : 1;
     char* text = static_cast<char*>(AllocOrDie(size));
-    std::snprintf(text, size, format, argument);
+    text[0] = '\0';
+    if (needed > 0) std::vsnprintf(text, size, format, again);
+    va_end(again);
     return text;
 }
 

@@ -65,9 +65,13 @@ void ReportMessage(const char* message, bool show);
 /// stream, then "\n" as a second write.
 void ReportFormattedMessage(const char* format, const char* argument, bool show);
 
-/// A new heap text, from AllocOrDie, holding `format` filled with `argument`
-/// (one "%s"). Never released: the process ends after one launch.
-char* FormatNewText(const char* format, const char* argument);
+/// A new heap text, from AllocOrDie, holding `format` as printf fills it,
+/// sized to what it holds. Never released: the process ends after one launch.
+char* FormatNewText(const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
 
 /// Ends the process with `status`, after what was buffered for the standard
 /// output stream. The launch sequence ends every launch here, and an

@@ -21,9 +21,16 @@ TEST(Reporters, ShowFlagDecidesWhetherAnythingIsWritten) {
               "Error loading: C:\\jre\\bin\\client\\jvm.dll\n");
 }
 
-TEST(FormatNewText, FillsTheOneConversion) {
+TEST(FormatNewText, IsSizedToWhatTheConversionsHold) {
     char* text = FormatNewText("Failed to load Main Class: %s", "app.Main");
     EXPECT_STREQ(text, "Failed to load Main Class: app.Main");
+    free(text);
+    std::string row(70000, 'r');
+    text = FormatNewText("%s (%s, row %d: %s)", "HOME", "myapp.vuze", 12, row.c_str());
+    EXPECT_EQ(std::string(text), "HOME (myapp.vuze, row 12: " + row + ")");
+    free(text);
+    text = FormatNewText("%s", "");
+    EXPECT_STREQ(text, "");
     free(text);
 }
 

@@ -123,13 +123,8 @@ const char* ModuleSearchFailureMessage(ModuleMainSearch search, const char* modu
         // A failed JNI call that left no exception for the VM to describe.
         return FormatNewText("Error: could not find the main class of module %s", moduleName);
     }
-    size_t size = std::strlen(moduleName) * 2 + (className != nullptr ? std::strlen(className) : 0) + 80;
-    char* message = static_cast<char*>(AllocOrDie(size));
-    TextBuffer text(message, size);
     if (search == ModuleMainSearch::NoMainClass) {
-        text.format("Error: module %s has no main class; name one as %s/<class>", moduleName, moduleName);
-    } else {
-        text.format("Error: could not find the main class %s in module %s", className, moduleName);
+        return FormatNewText("Error: module %s has no main class; name one as %s/<class>", moduleName, moduleName);
     }
-    return message;
+    return FormatNewText("Error: could not find the main class %s in module %s", className, moduleName);
 }

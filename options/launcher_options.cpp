@@ -21,15 +21,6 @@ struct ParseState {
 // What one option does to the parse.
 enum class OptionEffect { GoOn, EndLaunch, EndOptions, EndsWithModule };
 
-// A new text of `extra` bytes more than the option, holding `format` filled with `value`.
-static const char* ComposeOptionText(const char* option, size_t extra, const char* format, const char* value) {
-    size_t size = std::strlen(option) + extra;
-    char* text = static_cast<char*>(AllocOrDie(size));
-    TextBuffer composed(text, size);
-    composed.format(format, value);
-    return text;
-}
-
 // The fixed VM option that a legacy launcher option stands for, or null.
 static const char* FixedTranslation(const char* option) {
     static const char* const kTranslations[][2] = {
@@ -50,12 +41,12 @@ static const char* FixedTranslation(const char* option) {
 // sixth (normally ':'); -ss, -oss, -ms and -mx become their -X forms.
 static const char* ComposedTranslation(const char* option) {
     if (std::strcmp(option, "-prof") == 0) {
-        return ComposeOptionText(option, 50, "-Xrunhprof:cpu=old,file=%s", "java.prof");
+        return FormatNewText("-Xrunhprof:cpu=old,file=%s", "java.prof");
     }
-    if (StartsWith(option, "-prof")) return ComposeOptionText(option, 50, "-Xrunhprof:cpu=old,file=%s", option + 6);
+    if (StartsWith(option, "-prof")) return FormatNewText("-Xrunhprof:cpu=old,file=%s", option + 6);
     if (StartsWith(option, "-ss") || StartsWith(option, "-oss") || StartsWith(option, "-ms") ||
         StartsWith(option, "-mx")) {
-        return ComposeOptionText(option, 6, "-X%s", option + 1);
+        return FormatNewText("-X%s", option + 1);
     }
     return nullptr;
 }

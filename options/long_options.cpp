@@ -51,14 +51,7 @@ const ValueOption* FindValueOption(const char* argument, const char** inlineValu
 }
 
 const char* ComposeVmValueOption(const ValueOption& option, const char* value) {
-    size_t size = std::strlen(option.vmName) + 1 + std::strlen(value) + 1;
-    char* text = static_cast<char*>(AllocOrDie(size));
-    text[0] = '\0';
-    TextAppender composed(TextBuffer(text, size));
-    composed.append(option.vmName);
-    composed.append("=");
-    composed.append(value);
-    return text;
+    return FormatNewText("%s=%s", option.vmName, value);
 }
 
 bool IsModuleOption(const char* argument, const char** inlineValue) {

@@ -32,12 +32,7 @@ void AppendVmOption(VmOptionList* list, const char* optionString, void* extraInf
 }
 
 void SetClassPathOption(VmOptionList* list, const char* classPath) {
-    size_t size = std::strlen(classPath) + 40;
-    char* text = static_cast<char*>(AllocOrDie(size));
-    TextBuffer option(text, size);
-    option.assign("-Djava.class.path=");
-    option.append(classPath);
-    AppendVmOption(list, text, nullptr);
+    AppendVmOption(list, FormatNewText("-Djava.class.path=%s", classPath), nullptr);
 }
 
 void SetCommandProperty(VmOptionList* list, const char* mainClassName, const char* jarFile, int argumentCount,

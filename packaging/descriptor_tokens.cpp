@@ -64,9 +64,5 @@ const char* ProcessEnvironmentValue(const char* name) { return std::getenv(name)
 char* NewUnsetVariableMessage(const char* variable, const char* descriptorName, int rowNumber,
                               const char* row) {
     const char* format = "Error: environment variable %s is not set (%s, row %d: %s)";
-    int length = std::snprintf(nullptr, 0, format, variable, descriptorName, rowNumber, row);
-    size_t size = static_cast<size_t>(length > 0 ? length : 0) + 1;
-    TextBuffer message(static_cast<char*>(AllocOrDie(size)), size);
-    message.format(format, variable, descriptorName, rowNumber, row);
-    return message.data();
+    return FormatNewText(format, variable, descriptorName, rowNumber, row);
 }

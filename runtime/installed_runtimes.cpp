@@ -40,7 +40,7 @@ struct RuntimeRegistryKey {
 
 const RuntimeRegistryKey kRuntimeRegistryKeys[] = {
     // Java 8 and older, and some newer installers.
-    {"Software\\JavaSoft\\Java Runtime Environment", &kJavaSoftLayout},
+    {kRegisteredJreKey, &kJavaSoftLayout},
     {"Software\\JavaSoft\\Java Development Kit", &kJavaSoftLayout},
     // Java 9 and newer.
     {"Software\\JavaSoft\\JRE", &kJavaSoftLayout},

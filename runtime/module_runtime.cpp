@@ -18,8 +18,5 @@ bool RuntimeHasModules(const char* jreHome) {
 StepOutcome RequireModuleRuntime(const char* jreHome, const char* option) {
     if (RuntimeHasModules(jreHome)) return Proceed();
     static const char kFormat[] = "Error: the Java runtime %s is older than Java 9 and has no modules (%s)";
-    size_t size = sizeof kFormat + std::strlen(jreHome) + std::strlen(option);
-    char* message = static_cast<char*>(AllocOrDie(size));
-    TextBuffer(message, size).format(kFormat, jreHome, option);
-    return EndWith(kExitFailure, message);
+    return EndWith(kExitFailure, FormatNewText(kFormat, jreHome, option));
 }

@@ -5,11 +5,12 @@
 
 #include "base/diagnostics.h"
 
+const char kRegisteredJreKey[] = "Software\\JavaSoft\\Java Runtime Environment";
+
 namespace {
 
 /// The only current version that the lookup accepts.
 constexpr const char* kRequiredVersion = "1.4";
-constexpr const char* kJreKeyName = "Software\\JavaSoft\\Java Runtime Environment";
 /// Capacity of the buffers for the current and the micro version.
 constexpr size_t kVersionBufferSize = 260;
 
@@ -26,7 +27,7 @@ void TraceRegisteredVersion(RegistryKey versionKey, const char* version) {
 /// Reads JavaHome below the open version key; prints the reason when it cannot.
 bool ReadJavaHome(RegistryKey versionKey, const char* version, TextBuffer jreHome) {
     if (!ReadRegistryString(versionKey, "JavaHome", jreHome)) {
-        WriteErrorText("Failed reading value of registry key:\n\t%s\\%s\\JavaHome\n", kJreKeyName, version);
+        WriteErrorText("Failed reading value of registry key:\n\t%s\\%s\\JavaHome\n", kRegisteredJreKey, version);
         return false;
     }
     if (processTraceEnabled) TraceRegisteredVersion(versionKey, version);
@@ -37,16 +38,16 @@ bool ReadJavaHome(RegistryKey versionKey, const char* version, TextBuffer jreHom
 /// required one, and opens its subkey. Prints the reason when it cannot.
 bool OpenCurrentVersionKey(RegistryKey jreKey, TextBuffer version, RegistryKey* versionKey) {
     if (!ReadRegistryString(jreKey, "CurrentVersion", version)) {
-        WriteErrorText("Failed reading value of registry key:\n\t%s\\CurrentVersion\n", kJreKeyName);
+        WriteErrorText("Failed reading value of registry key:\n\t%s\\CurrentVersion\n", kRegisteredJreKey);
         return false;
     }
     if (std::strcmp(version.text(), kRequiredVersion) != 0) {
-        WriteErrorText("Registry key '%s\\CurrentVersion'\nhas value '%s', but '%s' is required.\n", kJreKeyName,
+        WriteErrorText("Registry key '%s\\CurrentVersion'\nhas value '%s', but '%s' is required.\n", kRegisteredJreKey,
                        version.text(), kRequiredVersion);
         return false;
     }
     if (!OpenRegistryKey(jreKey, version.text(), versionKey)) {
-        WriteErrorText("Error opening registry key '%s\\%s'\n", kJreKeyName, version.text());
+        WriteErrorText("Error opening registry key '%s\\%s'\n", kRegisteredJreKey, version.text());
         return false;
     }
     return true;
@@ -56,8 +57,8 @@ bool OpenCurrentVersionKey(RegistryKey jreKey, TextBuffer version, RegistryKey* 
 
 bool QueryRegisteredJre(TextBuffer jreHome) {
     RegistryKey jreKey = nullptr;
-    if (!OpenRegistryKey(LocalMachineKey(), kJreKeyName, &jreKey)) {
-        WriteErrorText("Error opening registry key '%s'\n", kJreKeyName);
+    if (!OpenRegistryKey(LocalMachineKey(), kRegisteredJreKey, &jreKey)) {
+        WriteErrorText("Error opening registry key '%s'\n", kRegisteredJreKey);
         return false;
     }
     FixedText<kVersionBufferSize> version;

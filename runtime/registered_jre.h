@@ -4,6 +4,10 @@
 #include "base/bounded_text.h"
 #include "platform/platform.h"
 
+/// The key below HKEY_LOCAL_MACHINE under which Java installers have always
+/// registered their JRE, one subkey a version.
+extern const char kRegisteredJreKey[];
+
 /// Reads the home of the registered current JRE (version "1.4" only) into
 /// `jreHome`; false after printing the reason.
 bool QueryRegisteredJre(TextBuffer jreHome);

@@ -77,10 +77,7 @@ const char* MissingVmLibraryMessage(const char* jreHome, const char* vmType) {
     char* pathText = static_cast<char*>(AllocOrDie(pathSize));
     TextBuffer path(pathText, pathSize);
     ComposeVmLibraryPath(jreHome, vmType, path);
-    size_t messageSize = std::strlen(vmType) + path.length() + std::strlen(format);
-    TextBuffer message(static_cast<char*>(AllocOrDie(messageSize)), messageSize);
-    message.format(format, vmType, path.text());
-    return message.text();
+    return FormatNewText(format, vmType, path.text());
 }
 
 }  // namespace

@@ -391,8 +391,8 @@ class Sandbox:
         probe = [str(self.build_dir / "box_probe" / "box_probe.exe"), self.native(report),
                  str(BOX_PROBE_TIMEOUT_MS), "--handles" if handles else "--no-handles", self.native(exe)]
         result = self._run(["wine"] + probe, args, env, cwd, timeout)
+        assert result.status == 0 and report.exists(), f"box_probe.exe failed: {result}"
         boxes, status = _read_box_report(report.read_text(encoding="latin-1"))
-        assert result.status == 0, f"box_probe.exe failed: {result}"
         return WindowedResult(result.stdout, result.stderr, status, boxes)
 
     def _run(self, program, args, env, cwd, timeout):
