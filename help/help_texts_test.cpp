@@ -4,13 +4,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "runtime/known_vm_table.h"
 #include "platform/platform.h"
 #include "runtime/runtime_layout.h"
+#include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -24,15 +24,9 @@ fs::path MakeTempDirectory() {
     return fs::path(name.data());
 }
 
-void WriteFile(const fs::path& path, const std::string& content) {
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out << content;
-}
-
 KnownVmTable LoadTable(const std::string& content) {
     fs::path home = MakeTempDirectory();
-    WriteFile(home / "lib" / kTargetArch / "jvm.cfg", content);
+    WriteTestFile(home / "lib" / kTargetArch / "jvm.cfg", content);
     KnownVmTable table;
     EXPECT_FALSE(LoadKnownVmTable(home.string().c_str(), &table).failed);
     return table;
@@ -268,7 +262,7 @@ TEST(ExtendedHelp, CopiesTheFileBesideTheLoadedLibrary) {
             char c = static_cast<char>((i * 37 + 11) % 256);
             content += c == '\r' ? 'r' : c;
         }
-        WriteFile(helpFile, content);
+        WriteTestFile(helpFile, content);
         EXPECT_EQ(RunExtendedHelp(&output, &errors), 0) << size;
         EXPECT_EQ(output, content) << size;
         EXPECT_EQ(errors, "") << size;

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/platform.h"
+#include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -30,13 +31,6 @@ struct TempDir {
     }
     ~TempDir() { fs::remove_all(path); }
 };
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    std::FILE* file = std::fopen(path.string().c_str(), "wb");
-    ASSERT_NE(file, nullptr) << path;
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-}
 
 // "a/b" with this platform's directory separator.
 std::string Native(std::string path) {
@@ -136,7 +130,7 @@ TEST(FileSizeOf, GivesTheLow32BitsOrAllOnes) {
     const std::pair<size_t, uint32_t> sizes[] = {{0, 0}, {1, 1}, {69632, 69632}};
     for (const auto& [size, expected] : sizes) {
         fs::path file = dir.path / ("f" + std::to_string(size));
-        WriteFile(file, std::string(size, 'x'));
+        WriteTestFile(file, std::string(size, 'x'));
         EXPECT_EQ(FileSizeOf(file.string().c_str()), expected);
     }
     EXPECT_EQ(FileSizeOf((dir.path / "missing").string().c_str()), 0xFFFFFFFFu);
@@ -146,7 +140,7 @@ TEST(FileSizeOf, GivesTheLow32BitsOrAllOnes) {
 TEST(FileSizeOf, DropsTheHighPartOfALargeFile) {
     TempDir dir;
     fs::path file = dir.path / "big";
-    WriteFile(file, "");
+    WriteTestFile(file, "");
     std::error_code error;
     fs::resize_file(file, (uint64_t{1} << 32) + 7, error);  // sparse: no data written
     if (error) GTEST_SKIP() << "cannot make a 4 GiB sparse file here: " << error.message();
@@ -237,7 +231,7 @@ TEST(CarriesAppendedJar, NeedsAnotherSizeAndAZipEnd) {
     };
     for (const auto& test : cases) {
         fs::path file = dir.path / "launcher";
-        WriteFile(file, test.contents);
+        WriteTestFile(file, test.contents);
         EXPECT_EQ(CarriesAppendedJar(file.string().c_str(), test.builtSize), test.expected) << test.name;
     }
     EXPECT_FALSE(CarriesAppendedJar((dir.path / "missing").string().c_str(), 5000));
@@ -249,7 +243,7 @@ TEST(ReadFileTail, ReadsTheLastBytesAndNoMore) {
     fs::path file = dir.path / "f";
     std::string contents;
     for (int i = 0; i < 1000; i++) contents += char('a' + i % 26);
-    WriteFile(file, contents);
+    WriteTestFile(file, contents);
     unsigned char buffer[16];
     const struct {
         size_t capacity;
@@ -265,7 +259,7 @@ TEST(ReadFileTail, ReadsTheLastBytesAndNoMore) {
         EXPECT_EQ(buffer[test.capacity], '#') << "written past the capacity";
     }
     fs::path small = dir.path / "small";
-    WriteFile(small, "abc");
+    WriteTestFile(small, "abc");
     FileTail tail = {buffer, 10, 0, 0};
     ASSERT_TRUE(ReadFileTail(small.string().c_str(), &tail));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), tail.length), "abc");
@@ -299,7 +293,7 @@ TEST(JarsPath, EntriesAreInTheFolderGiven) {
 TEST(JarsPath, ListsPatchJarFirstThenEveryMatchUnfiltered) {
     TempDir dir;
     for (const char* name : {"a.jar", "patch.jar", "B.JAR", "notes.txt", "x.jarx", "jar"}) {
-        WriteFile(dir.path / name, "");
+        WriteTestFile(dir.path / name, "");
     }
     fs::create_directory(dir.path / "lib.jar");
     std::string directory = dir.path.string();
@@ -318,7 +312,7 @@ TEST(JarsPath, ListsPatchJarFirstThenEveryMatchUnfiltered) {
 
 TEST(JarsPath, DirectoryWithoutJarsGivesPatchJarAlone) {
     TempDir dir;
-    WriteFile(dir.path / "readme.txt", "");
+    WriteTestFile(dir.path / "readme.txt", "");
     std::string directory = dir.path.string();
     EXPECT_EQ(ListJarsIn(directory.c_str()), directory + kDirSeparator + "patch.jar");
 }
@@ -330,7 +324,7 @@ TEST(JarsPath, ListsAManyJarDirectoryWhole) {
         char name[64];
         std::snprintf(name, sizeof name, "library-with-a-long-name-%04d.jar", index);
         names.push_back(name);
-        WriteFile(dir.path / name, "");
+        WriteTestFile(dir.path / name, "");
     }
     std::string directory = dir.path.string();
     std::string list = ListJarsIn(directory.c_str());
@@ -349,7 +343,7 @@ TEST(JarsPath, TakesAFolderPastAThousandCharacters) {
     fs::path deep = dir.path;
     for (int level = 0; level < 5; ++level) deep /= std::string(220, static_cast<char>('a' + level));
     fs::create_directories(deep);
-    WriteFile(deep / "app.jar", "");
+    WriteTestFile(deep / "app.jar", "");
     std::string directory = deep.string();
     ASSERT_GT(directory.size(), 1000u);
     EXPECT_EQ(ListJarsIn(directory.c_str()), directory + kDirSeparator + "patch.jar" + kPathListSeparator +

@@ -11,27 +11,13 @@
 
 #include "base/diagnostics.h"
 #include "tests/support/registry_file_fixture.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
 // Each test lays out runtime homes in a tree of its own, which stands for the
 // file-system root (JLAUNCH_FILE_SYSTEM_ROOT), with a registry file of its own
 // and JAVA_HOME as the test sets it.
-
-void MakeDirectories(const std::string& path) {
-    for (size_t cut = path.find('/', 1); cut != std::string::npos; cut = path.find('/', cut + 1)) {
-        mkdir(path.substr(0, cut).c_str(), 0755);
-    }
-    mkdir(path.c_str(), 0755);
-}
-
-void WriteFile(const std::string& path, const std::string& content) {
-    MakeDirectories(path.substr(0, path.rfind('/')));
-    FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr) << path;
-    std::fwrite(content.data(), 1, content.size(), file);
-    std::fclose(file);
-}
 
 /// The ELF identification and machine of a library: "x86-64" or "x86".
 std::string ElfLibrary(const std::string& architecture) {
@@ -59,7 +45,7 @@ protected:
         root_ = ::testing::TempDir() + "jlaunch_runtimes_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
                 std::to_string(getpid());
-        MakeDirectories(root_);
+        MakeTestDirectories(root_);
         setenv("JLAUNCH_FILE_SYSTEM_ROOT", root_.c_str(), 1);
         unsetenv("JAVA_HOME");
         processTraceEnabled = false;
@@ -75,12 +61,12 @@ protected:
     /// A home at `rel` below the tree; its full path.
     std::string MakeHome(const std::string& rel, const HomeLayout& layout) {
         std::string home = root_ + "/" + rel;
-        MakeDirectories(home);
-        if (layout.marker) WriteFile(home + "/lib/libjava.so", "");
-        if (layout.library) WriteFile(home + "/lib/server/libjvm.so", ElfLibrary(layout.library));
+        MakeTestDirectories(home);
+        if (layout.marker) WriteTestFile(home + "/lib/libjava.so", "");
+        if (layout.library) WriteTestFile(home + "/lib/server/libjvm.so", ElfLibrary(layout.library));
         std::string release;
         if (layout.javaVersion) release += std::string("JAVA_VERSION=\"") + layout.javaVersion + "\"\n";
-        if (!release.empty()) WriteFile(home + "/release", release);
+        if (!release.empty()) WriteTestFile(home + "/release", release);
         return home;
     }
 
@@ -224,9 +210,9 @@ TEST_F(InstalledRuntimesTest, AnArchitectureThatCannotBeToldIsNotHeldAgainstAHom
 
 TEST_F(InstalledRuntimesTest, ADevelopmentKitGivesItsJreAndItsOwnReleaseFile) {
     std::string kit = root_ + "/usr/java/jdk1.8.0_392";
-    WriteFile(kit + "/release", "JAVA_VERSION=\"1.8.0_392\"\n");
-    WriteFile(kit + "/jre/lib/libjava.so", "");
-    WriteFile(kit + "/jre/lib/server/libjvm.so", ElfLibrary("x86-64"));
+    WriteTestFile(kit + "/release", "JAVA_VERSION=\"1.8.0_392\"\n");
+    WriteTestFile(kit + "/jre/lib/libjava.so", "");
+    WriteTestFile(kit + "/jre/lib/server/libjvm.so", ElfLibrary("x86-64"));
     EXPECT_EQ(Find("1.8+").home, kit + "/jre");
 }
 

@@ -9,19 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/test_files.h"
+
 namespace {
 
 std::string FreshDirectory(const std::string& name) {
     std::string directory = ::testing::TempDir() + "jlaunch_facts_" + name + "_" + std::to_string(getpid());
     mkdir(directory.c_str(), 0755);
     return directory;
-}
-
-void WriteFile(const std::string& path, const std::string& content) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr) << path;
-    std::fwrite(content.data(), 1, content.size(), file);
-    std::fclose(file);
 }
 
 struct ReleaseCase {
@@ -48,7 +43,7 @@ TEST(ReadReleaseVersion, TakesJavaVersionWithoutItsQuotes) {
     };
     std::string home = FreshDirectory("release");
     for (const ReleaseCase& c : cases) {
-        WriteFile(home + "/release", c.content);
+        WriteTestFile(home + "/release", c.content);
         FixedText<64> version;
         version.assign("stale");
         EXPECT_TRUE(ReadReleaseVersion(home.c_str(), version)) << c.what;

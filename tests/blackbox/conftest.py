@@ -393,6 +393,7 @@ class Sandbox:
         result = self._run(["wine"] + probe, args, env, cwd, timeout)
         assert result.status == 0 and report.exists(), f"box_probe.exe failed: {result}"
         boxes, status = _read_box_report(report.read_text(encoding="latin-1"))
+        report.unlink()
         return WindowedResult(result.stdout, result.stderr, status, boxes)
 
     def _run(self, program, args, env, cwd, timeout):

@@ -1,0 +1,25 @@
+// For unit tests: files laid out on disk for the code under test to read.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+/// Creates `path` and the folders above it that are missing.
+inline void MakeTestDirectories(const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    ASSERT_FALSE(error) << path << ": " << error.message();
+}
+
+/// Writes `bytes` to `path` as they are, creating its folders first.
+inline void WriteTestFile(const std::filesystem::path& path, const std::string& bytes) {
+    MakeTestDirectories(path.parent_path());
+    std::FILE* file = std::fopen(path.string().c_str(), "wb");
+    ASSERT_NE(file, nullptr) << path;
+    EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size()) << path;
+    std::fclose(file);
+}
