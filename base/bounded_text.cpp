@@ -59,6 +59,11 @@ bool TextBuffer::cutAtLast(char separator) {
     return true;
 }
 
+void TextBuffer::dropTrailing(char character, size_t keep) {
+    size_t length = std::strlen(data_);
+    while (length > keep && data_[length - 1] == character) data_[--length] = '\0';
+}
+
 bool TextBuffer::terminateAfter(size_t written) {
     if (written >= capacity_) {
         clear();

@@ -38,6 +38,8 @@ public:
     /// Ends the text at its last `separator` (which goes too); false, text
     /// unchanged, when the text holds none.
     bool cutAtLast(char separator);
+    /// Drops each `character` at the end of the text, but keeps its first `keep` bytes.
+    void dropTrailing(char character, size_t keep);
     /// Makes sure the text is terminated within the buffer, after a platform
     /// call wrote `written` bytes into data() that may lack a terminator.
     /// False when the terminator had no room (the text is then emptied).

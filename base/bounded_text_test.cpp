@@ -45,6 +45,23 @@ TEST(TextBuffer, CutAtLastSeparator) {
     }
 }
 
+TEST(TextBuffer, DropTrailingKeepsTheFirstBytes) {
+    struct Case { const char* input; size_t keep; const char* result; };
+    const Case cases[] = {
+        {"C:\\jdk-17\\\\", 1, "C:\\jdk-17"},
+        {"\\", 1, "\\"},
+        {"\\\\", 0, ""},
+        {"C:\\jdk-17", 1, "C:\\jdk-17"},
+        {"", 0, ""},
+    };
+    for (const Case& c : cases) {
+        FixedText<64> text;
+        ASSERT_TRUE(text.assign(c.input));
+        text.dropTrailing('\\', c.keep);
+        EXPECT_STREQ(text.text(), c.result) << c.input;
+    }
+}
+
 TEST(TextBuffer, TerminateAfterAPlatformWrite) {
     FixedText<4> text;
     std::string("abcd").copy(text.data(), 4);

@@ -247,8 +247,7 @@ void SearchRegistryKey(RuntimeSearch* search, RegistryKey root, const char* root
         bool found = ReadRegistryString(valueKey, layout.valueName, home);
         CloseRegistryKey(valueKey);
         // An installer's "C:\...\jdk-17.0.9.9-hotspot\" names the folder without its last separator.
-        size_t length = home.length();
-        while (length > 1 && home.text()[length - 1] == kDirSeparator) home.data()[--length] = '\0';
+        home.dropTrailing(kDirSeparator, 1);
         size_t prefix = std::strlen(layout.namePrefix);
         const char* version =
             std::strncmp(name.text(), layout.namePrefix, prefix) == 0 ? name.text() + prefix : name.text();

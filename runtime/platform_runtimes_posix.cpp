@@ -19,8 +19,7 @@ void ForEachRuntimeFolder(RuntimeFolderVisitor visit, void* context) {
     const char* named = std::getenv(kFileSystemRootVariable);
     if (named == nullptr || named[0] == '\0' || !root.assign(named)) root.assign("/");
     // The root without its separators at the end, so that "/" gives "/usr/lib/jvm".
-    size_t length = root.length();
-    while (length > 0 && root.text()[length - 1] == '/') root.data()[--length] = '\0';
+    root.dropTrailing('/', 0);
     for (const char* folder : kRuntimeFolders) {
         PathText path;
         if (path.format("%s/%s", root.text(), folder)) visit(path.text(), context);
