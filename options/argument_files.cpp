@@ -7,6 +7,7 @@
 #include "base/diagnostics.h"
 #include "options/argument_list.h"
 #include "options/argument_text.h"
+#include "options/launcher_options.h"
 #include "options/long_options.h"
 #include "platform/platform.h"
 
@@ -154,6 +155,24 @@ bool NothingToExpand(int argumentCount, ArgumentVector argumentVector, const cha
 }
 
 }  // namespace
+
+ArgumentRole RoleOfArgument(const char* argument) {
+    if (argument[0] != '-') return ArgumentRole::EndsOptions;
+    if (TakesClassPathOperand(argument)) return ArgumentRole::TakesValue;
+    if (EndsClassicParsing(argument) || std::strcmp(argument, "--version") == 0 ||
+        std::strcmp(argument, "--help") == 0) {
+        return ArgumentRole::EndsParsing;
+    }
+    if (std::strcmp(argument, "--disable-@files") == 0) return ArgumentRole::DisablesArgumentFiles;
+    const char* inlineValue = nullptr;
+    if (IsModuleOption(argument, &inlineValue)) {
+        return inlineValue == nullptr ? ArgumentRole::RunsModule : ArgumentRole::EndsOptions;
+    }
+    if (FindValueOption(argument, &inlineValue) != nullptr && inlineValue == nullptr) {
+        return ArgumentRole::TakesValue;
+    }
+    return ArgumentRole::Option;
+}
 
 StepOutcome ExpandArgumentFiles(int* argumentCount, ArgumentVector* argumentVector, int commandLineCount,
                                 const char* environmentOptions) {

@@ -8,6 +8,20 @@
 
 #include "base/launch_types.h"
 
+/// What an argument before the main class is to the command line, as both
+/// the classic options and today's long options tell it.
+enum class ArgumentRole {
+    Option,          // an option complete in itself
+    TakesValue,      // an option whose value is the next argument
+    RunsModule,      // -m or --module: the next argument is the module, and the options end with it
+    EndsOptions,     // the main class, the JAR, or --module=<module>: the options end with it
+    EndsParsing,     // an option after which nothing more is read (-version, the help options)
+    DisablesArgumentFiles,  // --disable-@files
+};
+
+/// The role of `argument`, which does not stand where a value is expected.
+ArgumentRole RoleOfArgument(const char* argument);
+
 /// Expands the argument vector (argv[0] first, then the packaging's rows,
 /// then the command line's own `commandLineCount` arguments) in place:
 ///   - each "@file" before the main class, the JAR or the module to run is

@@ -282,4 +282,50 @@ TEST_F(ArgumentFilesTest, TracePrintsWhatWasPickedUp) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "nothing without trace output";
 }
 
+struct RoleCase {
+    const char* argument;
+    ArgumentRole role;
+};
+
+class RoleOfArgumentTest : public testing::TestWithParam<RoleCase> {};
+
+TEST_P(RoleOfArgumentTest, TellsTheRole) {
+    EXPECT_EQ(RoleOfArgument(GetParam().argument), GetParam().role) << GetParam().argument;
+}
+
+const RoleCase kRoleCases[] = {
+    {"Main", ArgumentRole::EndsOptions},
+    {"app.jar", ArgumentRole::EndsOptions},
+    {"@file", ArgumentRole::EndsOptions},
+    {"--module=app", ArgumentRole::EndsOptions},
+    {"-m", ArgumentRole::RunsModule},
+    {"--module", ArgumentRole::RunsModule},
+    {"-cp", ArgumentRole::TakesValue},
+    {"-classpath", ArgumentRole::TakesValue},
+    {"--class-path", ArgumentRole::TakesValue},
+    {"-p", ArgumentRole::TakesValue},
+    {"--add-exports", ArgumentRole::TakesValue},
+    {"--source", ArgumentRole::TakesValue},
+    {"--add-exports=a/b=c", ArgumentRole::Option},
+    {"--class-path=lib", ArgumentRole::Option},
+    {"-jar", ArgumentRole::Option},
+    {"-Dk=v", ArgumentRole::Option},
+    {"-", ArgumentRole::Option},
+    {"-showversion", ArgumentRole::Option},
+    {"--enable-preview", ArgumentRole::Option},
+    {"-version", ArgumentRole::EndsParsing},
+    {"-help", ArgumentRole::EndsParsing},
+    {"-h", ArgumentRole::EndsParsing},
+    {"-?", ArgumentRole::EndsParsing},
+    {"-X", ArgumentRole::EndsParsing},
+    {"-jpifhelp", ArgumentRole::EndsParsing},
+    {"-exejarhelp", ArgumentRole::EndsParsing},
+    {"-fullversion", ArgumentRole::EndsParsing},
+    {"--version", ArgumentRole::EndsParsing},
+    {"--help", ArgumentRole::EndsParsing},
+    {"--disable-@files", ArgumentRole::DisablesArgumentFiles},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RoleOfArgumentTest, testing::ValuesIn(kRoleCases));
+
 }  // namespace

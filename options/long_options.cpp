@@ -5,7 +5,6 @@
 #include "base/bounded_text.h"
 #include "base/diagnostics.h"
 #include "base/texts.h"
-#include "options/launcher_options.h"
 
 const char kClassPathOption[] = "--class-path";
 const char kSourceOption[] = "--source";
@@ -75,20 +74,3 @@ void SetMainModuleOptions(VmOptionList* vmOptions, const ModuleToRun& module) {
     }
 }
 
-ArgumentRole RoleOfArgument(const char* argument) {
-    if (argument[0] != '-') return ArgumentRole::EndsOptions;
-    if (TakesClassPathOperand(argument)) return ArgumentRole::TakesValue;
-    if (EndsClassicParsing(argument) || std::strcmp(argument, "--version") == 0 ||
-        std::strcmp(argument, "--help") == 0) {
-        return ArgumentRole::EndsParsing;
-    }
-    if (std::strcmp(argument, "--disable-@files") == 0) return ArgumentRole::DisablesArgumentFiles;
-    const char* inlineValue = nullptr;
-    if (IsModuleOption(argument, &inlineValue)) {
-        return inlineValue == nullptr ? ArgumentRole::RunsModule : ArgumentRole::EndsOptions;
-    }
-    if (FindValueOption(argument, &inlineValue) != nullptr && inlineValue == nullptr) {
-        return ArgumentRole::TakesValue;
-    }
-    return ArgumentRole::Option;
-}

@@ -42,15 +42,3 @@ ModuleToRun SplitModuleOperand(const char* operand);
 /// "-Djdk.module.main.class=<class>".
 void SetMainModuleOptions(VmOptionList* vmOptions, const ModuleToRun& module);
 
-/// What an argument before the main class is to the command line.
-enum class ArgumentRole {
-    Option,          // an option complete in itself
-    TakesValue,      // an option whose value is the next argument
-    RunsModule,      // -m or --module: the next argument is the module, and the options end with it
-    EndsOptions,     // the main class, the JAR, or --module=<module>: the options end with it
-    EndsParsing,     // an option after which nothing more is read (-version, the help options)
-    DisablesArgumentFiles,  // --disable-@files
-};
-
-/// The role of `argument`, which does not stand where a value is expected.
-ArgumentRole RoleOfArgument(const char* argument);
