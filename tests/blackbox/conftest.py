@@ -391,6 +391,12 @@ class Sandbox:
         probe = [str(self.build_dir / "box_probe" / "box_probe.exe"), self.native(report),
                  str(BOX_PROBE_TIMEOUT_MS), "--handles" if handles else "--no-handles", self.native(exe)]
         result = self._run(["wine"] + probe, args, env, cwd, timeout)
+        if result.status != 0 or not report.exists():
+            # The probe reports every end of the program it runs, so no report
+            # means Wine did not run the probe through; seen once in many
+            # runs under full load. The run is made once more.
+            warnings.warn(f"box_probe.exe wrote no report ({result}); running it again")
+            result = self._run(["wine"] + probe, args, env, cwd, timeout)
         assert result.status == 0 and report.exists(), f"box_probe.exe failed: {result}"
         boxes, status = _read_box_report(report.read_text(encoding="latin-1"))
         report.unlink()
