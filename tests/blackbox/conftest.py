@@ -414,16 +414,26 @@ class Sandbox:
         command = program + list(args)
         done = subprocess.run(command, env=run_env, cwd=cwd or self.root, capture_output=True,
                               timeout=timeout)
-        if self.target.is_windows and (done.returncode, done.stdout, done.stderr) == (1, b"", b""):
-            # Status 1 with no output at all is no end of the launcher's (each of
-            # its failures says something), but what Wine gives when it could not
-            # start the program, which it reports only in its own debug channels.
-            # Seen once, under full load; the launch is made once more.
-            warnings.warn(f"Wine gave status 1 and no output for {command}; running it again")
+        if self.target.is_windows and _wine_did_not_start(done):
+            warnings.warn(f"Wine did not start {command} ({done.stdout!r}); running it again")
             done = subprocess.run(command, env=run_env, cwd=cwd or self.root, capture_output=True,
                                   timeout=timeout)
         windows = self.target.is_windows
         return Result(_decode(done.stdout, windows), _decode(done.stderr, windows), done.returncode)
+
+
+def _wine_did_not_start(done):
+    """True for what Wine gives when it could not start the program at all.
+
+    Status 1 with no output is no end of the launcher's (each of its failures
+    says something), and Wine's start.exe, which runs a program named by a
+    Unix path, prints its own "Application could not be started" text. Each
+    was seen once in many runs under full load; the launch is then made once
+    more.
+    """
+    if done.returncode != 1 or done.stderr != b"":
+        return False
+    return done.stdout == b"" or done.stdout.startswith(b"Application could not be started")
 
 
 _server_checked = {}
