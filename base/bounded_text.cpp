@@ -36,20 +36,13 @@ bool TextBuffer::format(const char* format, ...) {
     // the buffer itself.
     va_list arguments;
     va_start(arguments, format);
-    va_list again;
-    va_copy(again, arguments);
-    int needed = std::vsnprintf(nullptr, 0, format, arguments);
+    size_t length = 0;
+    char* scratch = FormatNewTextList(format, arguments, &length);
     va_end(arguments);
-    if (needed < 0 || static_cast<size_t>(needed) >= capacity_) {
-        va_end(again);
-        return false;
-    }
-    char* scratch = static_cast<char*>(AllocOrDie(static_cast<size_t>(needed) + 1));
-    std::vsnprintf(scratch, needed + 1, format, again);
-    va_end(again);
-    std::memcpy(data_, scratch, needed + 1);
+    bool fits = scratch != nullptr && length < capacity_;
+    if (fits) std::memcpy(data_, scratch, length + 1);
     std::free(scratch);
-    return true;
+    return fits;
 }
 
 bool TextBuffer::cutAtLast(char separator) {

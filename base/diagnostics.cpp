@@ -80,18 +80,30 @@ void ReportFormattedMessage(const char* format, const char* argument, bool show)
     WriteErrorText("\n");
 }
 
-char* FormatNewText(const char* format, ...) {
-    va_list arguments;
-    va_start(arguments, format);
+char* FormatNewTextList(const char* format, va_list arguments, size_t* length) {
     va_list again;
     va_copy(again, arguments);
     int needed = std::vsnprintf(nullptr, 0, format, arguments);
-    va_end(arguments);
-    size_t size = needed > 0 ? static_cast<size_t>(needed) + 1 : 1;
-    char* text = static_cast<char*>(AllocOrDie(size));
-    text[0] = '\0';
-    if (needed > 0) std::vsnprintf(text, size, format, again);
+    char* text = nullptr;
+    if (needed >= 0) {
+        *length = static_cast<size_t>(needed);
+        text = static_cast<char*>(AllocOrDie(*length + 1));
+        std::vsnprintf(text, *length + 1, format, again);
+    }
     va_end(again);
+    return text;
+}
+
+char* FormatNewText(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    size_t length = 0;
+    char* text = FormatNewTextList(format, arguments, &length);
+    va_end(arguments);
+    if (text == nullptr) {
+        text = static_cast<char*>(AllocOrDie(1));
+        text[0] = '\0';
+    }
     return text;
 }
 

@@ -6,6 +6,7 @@
 // is platform/trace_timer.h.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 
@@ -64,6 +65,11 @@ void ReportMessage(const char* message, bool show);
 /// When show is set: the format filled with `argument` on the standard error
 /// stream, then "\n" as a second write.
 void ReportFormattedMessage(const char* format, const char* argument, bool show);
+
+/// A new heap text, from AllocOrDie, holding `format` as vprintf fills it
+/// with `arguments`, and its length in `length`; null when the format cannot
+/// be filled. The one place where a formatted text is measured and made.
+char* FormatNewTextList(const char* format, va_list arguments, size_t* length);
 
 /// A new heap text, from AllocOrDie, holding `format` as printf fills it,
 /// sized to what it holds. Never released: the process ends after one launch.
