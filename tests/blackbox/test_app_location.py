@@ -13,6 +13,7 @@ import zipfile
 
 import pytest
 
+from file_copies import link_or_copy
 from testvm_lines import command_property, ran, ran_jar, stored_jar
 
 STARTS = ["full path", "bare name in its folder", "bare name through PATH", "symlink", "other directory"]
@@ -323,13 +324,6 @@ def test_application_with_its_runtime_in_a_subfolder_runs_from_anywhere(sandbox,
 
 
 REAL_17 = "/usr/lib/jvm/java-17-openjdk-amd64"
-
-
-def link_or_copy(source, destination):
-    try:
-        os.link(source, destination)
-    except OSError:
-        shutil.copy2(source, destination)
 
 
 def copy_runtime_parts(jdk, runtime):

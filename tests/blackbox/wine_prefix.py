@@ -16,6 +16,8 @@ import shutil
 import subprocess
 import sys
 
+from file_copies import link_or_copy
+
 
 def wine_environment(prefix):
     env = dict(os.environ)
@@ -43,13 +45,6 @@ def boot_prefix(prefix):
     os.makedirs(prefix, exist_ok=True)
     subprocess.run(["wineboot", "-i"], env=env, check=True, **QUIET)
     subprocess.run(["wineserver", "-w"], env=env, check=True, **QUIET)
-
-
-def link_or_copy(source, destination):
-    try:
-        os.link(source, destination)
-    except OSError:
-        shutil.copy2(source, destination)
 
 
 def clone_prefix(base, prefix):
