@@ -10,27 +10,15 @@
 #include "runtime/known_vm_table.h"
 #include "platform/platform.h"
 #include "runtime/runtime_layout.h"
+#include "options/options_test_support.h"
 #include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path MakeTempDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "jlaunch-help-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    EXPECT_NE(mkdtemp(name.data()), nullptr);
-    return fs::path(name.data());
-}
-
-KnownVmTable LoadTable(const std::string& content) {
-    fs::path home = MakeTempDirectory();
-    WriteTestFile(home / "lib" / kTargetArch / "jvm.cfg", content);
-    KnownVmTable table;
-    EXPECT_FALSE(LoadKnownVmTable(home.string().c_str(), &table).failed);
-    return table;
-}
+using options_test::LoadTable;
+using options_test::MakeTempDirectory;
 
 std::string Joined(const std::vector<std::string>& lines) {
     std::string text;

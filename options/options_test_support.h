@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,24 +11,15 @@
 #include "options/vm_option_list.h"
 #include "platform/platform.h"
 #include "runtime/runtime_layout.h"
+#include "tests/support/test_files.h"
 
 namespace options_test {
 
 /// A fresh, empty directory below the system's temporary directory.
-inline std::filesystem::path MakeTempDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "jlaunch-options-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    EXPECT_NE(mkdtemp(name.data()), nullptr);
-    return std::filesystem::path(name.data());
-}
+inline std::filesystem::path MakeTempDirectory() { return MakeTestTempDirectory("jlaunch-options"); }
 
 /// Writes `content` to `path` as bytes, making its directories.
-inline void WriteFile(const std::filesystem::path& path, const std::string& content) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out << content;
-}
+inline void WriteFile(const std::filesystem::path& path, const std::string& content) { WriteTestFile(path, content); }
 
 /// The path of jvm.cfg below the architecture directory of `home`.
 inline std::filesystem::path ArchJvmCfg(const std::filesystem::path& home) {

@@ -9,20 +9,15 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
 std::string FreshDirectory(const char* name) {
     std::string directory =
         ::testing::TempDir() + "jlaunch_directories_" + name + "_" + std::to_string(getpid());
-    mkdir(directory.c_str(), 0755);
+    MakeTestDirectories(directory);
     return directory;
-}
-
-void MakeEmptyFile(const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "w");
-    ASSERT_NE(file, nullptr) << path;
-    std::fclose(file);
 }
 
 void CollectName(const char* name, void* context) {
@@ -33,7 +28,7 @@ TEST(ForEachSubdirectory, VisitsDirectoriesAndLinksToThemOnly) {
     std::string root = FreshDirectory("subdirectories");
     mkdir((root + "/jdk-17").c_str(), 0755);
     mkdir((root + "/.hidden").c_str(), 0755);
-    MakeEmptyFile(root + "/.jinfo");
+    WriteTestFile(root + "/.jinfo", "");
     symlink((root + "/jdk-17").c_str(), (root + "/link-17").c_str());
     symlink((root + "/missing").c_str(), (root + "/dangling").c_str());
     symlink((root + "/.jinfo").c_str(), (root + "/file-link").c_str());
@@ -54,7 +49,7 @@ TEST(IsSameDirectory, TheSameDirectoryByAnyNameAndNothingElse) {
     mkdir((root + "/a").c_str(), 0755);
     mkdir((root + "/b").c_str(), 0755);
     symlink("a", (root + "/link-a").c_str());
-    MakeEmptyFile(root + "/file");
+    WriteTestFile(root + "/file", "");
     EXPECT_TRUE(IsSameDirectory((root + "/a").c_str(), (root + "/link-a").c_str()));
     EXPECT_TRUE(IsSameDirectory((root + "/a").c_str(), (root + "/b/../a/").c_str()));
     EXPECT_FALSE(IsSameDirectory((root + "/a").c_str(), (root + "/b").c_str()));

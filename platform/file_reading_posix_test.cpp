@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -38,10 +39,7 @@ protected:
 
     std::string WriteFile(const char* name, const std::string& content) {
         std::string path = PathOf(name);
-        FILE* file = std::fopen(path.c_str(), "wb");
-        EXPECT_NE(file, nullptr);
-        std::fwrite(content.data(), 1, content.size(), file);
-        std::fclose(file);
+        WriteTestFile(path, content);
         return path;
     }
 

@@ -54,15 +54,17 @@ struct KeptReading {
 
 KeptReading keptReading;
 
-/// An open key: the keys of the file it was opened from and its full path.
-/// Each handle is a heap block of its own, released by CloseRegistryKey.
-/// The indices of its subkeys' records are gathered on the first enumeration.
+/// An open key: the keys of the file it was opened from, its full path (for
+/// the keys opened below it) and its record, found once when it is opened;
+/// the document does not change while a handle holds it. Each handle is a
+/// heap block of its own, released by CloseRegistryKey. The indices of its
+/// subkeys' records are gathered on the first enumeration.
 struct PosixRegistryKey {
     SharedRegistryDocument* shared;
     char* path;
+    const RegistryKeyRecord* record;
     size_t* subkeys;
     size_t subkeyCount;
-    bool subkeysListed;
 };
 
 /// The roots stand for HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER; they are
@@ -75,17 +77,16 @@ bool IsRoot(RegistryKey key) { return key == &localMachineRoot || key == &curren
 /// Gathers, in the file's order, the indices of the keys directly below the open key.
 void ListSubkeys(PosixRegistryKey* key) {
     const RegistryDocument& document = key->shared->document;
-    const RegistryKeyRecord* record = FindRegistryKey(document, key->path);
-    size_t index = record != nullptr ? static_cast<size_t>(record - document.keys) : kNoRegistryItem;
+    size_t index = static_cast<size_t>(key->record - document.keys);
     key->subkeys = static_cast<size_t*>(AllocOrDie((document.keyCount + 1) * sizeof(size_t)));
     key->subkeyCount = 0;
-    for (size_t i = 0; i < document.keyCount && index != kNoRegistryItem; i++) {
+    for (size_t i = 0; i < document.keyCount; i++) {
         if (document.keys[i].parent == index) key->subkeys[key->subkeyCount++] = i;
     }
-    key->subkeysListed = true;
 }
 
-void DropHandle(SharedRegistryDocument* shared) {
+/// Releases the document once no handle and no kept reading holds it.
+void ReleaseIfUnheld(SharedRegistryDocument* shared) {
     if (shared->handles > 0) return;
     ReleaseRegistryDocument(&shared->document);
     std::free(shared);
@@ -154,7 +155,7 @@ char* JoinKeyPath(const char* path, const char* subkey) {
 void ForgetRegistryFileReading() {
     if (keptReading.shared != nullptr) {
         keptReading.shared->handles--;
-        DropHandle(keptReading.shared);
+        ReleaseIfUnheld(keptReading.shared);
     }
     std::free(keptReading.path);
     keptReading = KeptReading{};
@@ -177,13 +178,14 @@ bool OpenRegistryKey(RegistryKey parent, const char* subkey, RegistryKey* opened
     }
     if (shared == nullptr) return false;
     char* fullPath = JoinKeyPath(path, subkey);
-    if (FindRegistryKey(shared->document, fullPath) == nullptr) {
+    const RegistryKeyRecord* record = FindRegistryKey(shared->document, fullPath);
+    if (record == nullptr) {
         std::free(fullPath);
-        DropHandle(shared);
+        ReleaseIfUnheld(shared);
         return false;
     }
     PosixRegistryKey* key = static_cast<PosixRegistryKey*>(AllocOrDie(sizeof(PosixRegistryKey)));
-    *key = PosixRegistryKey{shared, fullPath, nullptr, 0, false};
+    *key = PosixRegistryKey{shared, fullPath, record, nullptr, 0};
     shared->handles++;
     *opened = key;
     return true;
@@ -192,8 +194,7 @@ bool OpenRegistryKey(RegistryKey parent, const char* subkey, RegistryKey* opened
 bool QueryRegistryValue(RegistryKey key, const char* name, uint32_t* type, void* data, uint32_t* size) {
     if (IsRoot(key)) return false;
     const PosixRegistryKey* openKey = static_cast<const PosixRegistryKey*>(key);
-    const RegistryKeyRecord* record = FindRegistryKey(openKey->shared->document, openKey->path);
-    const RegistryValueRecord* value = record ? FindRegistryValue(*record, name) : nullptr;
+    const RegistryValueRecord* value = FindRegistryValue(*openKey->record, name);
     if (value == nullptr) return false;
     uint32_t stored = static_cast<uint32_t>(value->data.length);
     if (type != nullptr) *type = value->type;
@@ -214,7 +215,7 @@ void CloseRegistryKey(RegistryKey key) {
     PosixRegistryKey* openKey = static_cast<PosixRegistryKey*>(key);
     std::free(openKey->subkeys);
     openKey->shared->handles--;
-    DropHandle(openKey->shared);
+    ReleaseIfUnheld(openKey->shared);
     std::free(openKey->path);
     std::free(openKey);
 }
@@ -223,7 +224,7 @@ bool EnumerateRegistrySubkey(RegistryKey key, uint32_t index, TextBuffer name) {
     name.clear();
     if (IsRoot(key)) return false;
     PosixRegistryKey* openKey = static_cast<PosixRegistryKey*>(key);
-    if (!openKey->subkeysListed) ListSubkeys(openKey);
+    if (openKey->subkeys == nullptr) ListSubkeys(openKey);
     if (index >= openKey->subkeyCount) return false;
     const RegistryBytes& subkeyName = openKey->shared->document.keys[openKey->subkeys[index]].name;
     // A name with a zero byte inside is cut there, as any C text is.

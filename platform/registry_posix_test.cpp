@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "platform/registry_posix.h"
 #include "tests/support/registry_file_fixture.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -114,13 +115,6 @@ TEST_F(PosixRegistry, AnOpenKeyKeepsTheFileAsItWasWhenOpened) {
 constexpr const char* kAlphaFile = "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Alpha]\n";
 constexpr const char* kBravoFile = "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Bravo]\n";
 
-void WriteWholeFile(const std::string& path, const std::string& content) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    std::fwrite(content.data(), 1, content.size(), file);
-    std::fclose(file);
-}
-
 /// Gives the file the modification time `modified`, its access time left as it is.
 void SetModified(const std::string& path, const timespec& modified) {
     timespec times[2] = {{0, UTIME_OMIT}, modified};
@@ -161,28 +155,28 @@ TEST_F(PosixRegistry, TheFileIsReadAgainOnlyWhenItsPathOrItsStateChanged) {
         std::string other = path + ".other";
         switch (testCase.change) {
             case FileChange::InPlaceSameSizeAndTime:
-                WriteWholeFile(path, kBravoFile);
+                WriteTestFile(path, kBravoFile);
                 SetModified(path, before.st_mtim);
                 break;
             case FileChange::ModifiedOneNanosecondLater: {
-                WriteWholeFile(path, kBravoFile);
+                WriteTestFile(path, kBravoFile);
                 timespec later = before.st_mtim;
                 if (++later.tv_nsec == 1000000000) later = timespec{later.tv_sec + 1, 0};
                 SetModified(path, later);
                 break;
             }
             case FileChange::OtherSize:
-                WriteWholeFile(path, std::string(kBravoFile) + "\n");
+                WriteTestFile(path, std::string(kBravoFile) + "\n");
                 SetModified(path, before.st_mtim);
                 break;
             case FileChange::ReplacedByAnotherFile:
-                WriteWholeFile(other, kBravoFile);
+                WriteTestFile(other, kBravoFile);
                 SetModified(other, before.st_mtim);
                 ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);
                 break;
             case FileChange::NamedByAnotherPath:
                 ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
-                WriteWholeFile(path, kBravoFile);
+                WriteTestFile(path, kBravoFile);
                 SetModified(path, before.st_mtim);
                 setenv("JLAUNCH_REGISTRY_FILE", other.c_str(), 1);
                 break;
@@ -203,7 +197,7 @@ TEST_F(PosixRegistry, AForgottenReadingIsReadAfreshAndOpenKeysKeepTheirs) {
     ASSERT_TRUE(OpenRegistryKey(LocalMachineKey(), "Software\\Alpha", &kept));
     struct stat before;
     ASSERT_EQ(stat(path.c_str(), &before), 0);
-    WriteWholeFile(path, kBravoFile);
+    WriteTestFile(path, kBravoFile);
     SetModified(path, before.st_mtim);
     ForgetRegistryFileReading();
     EXPECT_TRUE(CanOpen(LocalMachineKey(), "Software\\Bravo"));
@@ -218,7 +212,7 @@ TEST_F(PosixRegistry, AFileRewrittenInPlaceIsReadAfresh) {
     UseRegistryFile(kJavaSoftFile);
     std::string path = std::getenv("JLAUNCH_REGISTRY_FILE");
     EXPECT_TRUE(CanOpen(LocalMachineKey(), "Software\\JavaSoft"));
-    WriteWholeFile(path, kAlphaFile);
+    WriteTestFile(path, kAlphaFile);
     EXPECT_FALSE(CanOpen(LocalMachineKey(), "Software\\JavaSoft"));
     EXPECT_TRUE(CanOpen(LocalMachineKey(), "Software\\Alpha"));
 }

@@ -6,21 +6,21 @@
 
 // Process-wide: the timer's state. The frequency is asked for once, on the
 // first reading.
+// A frequency of 0 stands for a counter that cannot be read.
 static bool timerInitialized = false;
-static bool frequencyKnown = false;
 static int64_t counterFrequency = 0;
 
 int64_t ReadTimer() {
     if (!timerInitialized) {
-        frequencyKnown = QueryCounterFrequency(&counterFrequency);
+        if (!QueryCounterFrequency(&counterFrequency)) counterFrequency = 0;
         timerInitialized = true;
     }
-    if (!frequencyKnown) return 0;
+    if (counterFrequency == 0) return 0;
     return QueryCounterValue();
 }
 
 int64_t TicksToMicros(int64_t ticks) {
-    if (!frequencyKnown || counterFrequency == 0) return 0;
+    if (counterFrequency == 0) return 0;
     return ticks * 1000000 / counterFrequency;
 }
 

@@ -7,6 +7,18 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
+
+#include <stdlib.h>
+
+/// A fresh, empty folder below the system's temporary folder, named after `stem`.
+inline std::filesystem::path MakeTestTempDirectory(const std::string& stem) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (stem + "-XXXXXX")).string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    EXPECT_NE(mkdtemp(name.data()), nullptr) << pattern;
+    return std::filesystem::path(name.data());
+}
 
 /// Creates `path` and the folders above it that are missing.
 inline void MakeTestDirectories(const std::filesystem::path& path) {
