@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "invoke/java_objects.h"
-#include "base/bounded_text.h"
 #include "base/diagnostics.h"
 #include "base/texts.h"
 
@@ -116,15 +115,16 @@ ModuleMainSearch FindModuleMainClass(JNIEnv* env, const char* moduleName, const 
 }
 
 const char* ModuleSearchFailureMessage(ModuleMainSearch search, const char* moduleName, const char* className) {
-    if (search == ModuleMainSearch::ModuleNotFound) {
-        return FormatNewText("Error: module %s not found in the boot layer", moduleName);
+    switch (search) {
+        case ModuleMainSearch::ModuleNotFound:
+            return FormatNewText("Error: module %s not found in the boot layer", moduleName);
+        case ModuleMainSearch::NoMainClass:
+            return FormatNewText("Error: module %s has no main class; name one as %s/<class>", moduleName,
+                                 moduleName);
+        case ModuleMainSearch::ClassNotFound:
+            return FormatNewText("Error: could not find the main class %s in module %s", className, moduleName);
+        default:
+            // A failed JNI call that left no exception for the VM to describe.
+            return FormatNewText("Error: could not find the main class of module %s", moduleName);
     }
-    if (search != ModuleMainSearch::NoMainClass && search != ModuleMainSearch::ClassNotFound) {
-        // A failed JNI call that left no exception for the VM to describe.
-        return FormatNewText("Error: could not find the main class of module %s", moduleName);
-    }
-    if (search == ModuleMainSearch::NoMainClass) {
-        return FormatNewText("Error: module %s has no main class; name one as %s/<class>", moduleName, moduleName);
-    }
-    return FormatNewText("Error: could not find the main class %s in module %s", className, moduleName);
 }

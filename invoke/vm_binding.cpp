@@ -11,24 +11,22 @@
 #include "runtime/library_architecture.h"
 
 // The line that tells a library of another architecture than the
-// launcher's, and the build that loads it; empty for a library that fits or
+// launcher's, and the build that loads it; null for a library that fits or
 // whose format is not known.
-static void DescribeArchitectureMismatch(const char* vmLibraryPath, TextBuffer line) {
-    line.clear();
+static const char* DescribeArchitectureMismatch(const char* vmLibraryPath) {
     LibraryArchitecture library = ReadLibraryArchitecture(vmLibraryPath);
-    if (library.format == BinaryFormat::Unknown || FitsLauncher(library)) return;
+    if (library.format == BinaryFormat::Unknown || FitsLauncher(library)) return nullptr;
     FixedText<64> libraryName;
     FixedText<64> launcherName;
     DescribeArchitecture(library, libraryName);
     DescribeArchitecture(LauncherArchitecture(), launcherName);
     const char* build = BuildForArchitecture(library);
     if (build != nullptr) {
-        line.format("The library is built for %s, this launcher for %s: use %s.", libraryName.text(),
-                    launcherName.text(), build);
-    } else {
-        line.format("The library is built for %s, this launcher for %s: no build of the launcher loads it.",
-                    libraryName.text(), launcherName.text());
+        return FormatNewText("The library is built for %s, this launcher for %s: use %s.", libraryName.text(),
+                             launcherName.text(), build);
     }
+    return FormatNewText("The library is built for %s, this launcher for %s: no build of the launcher loads it.",
+                         libraryName.text(), launcherName.text());
 }
 
 // "Error loading: <path>", then the system's reason, then for a library of
@@ -36,9 +34,8 @@ static void DescribeArchitectureMismatch(const char* vmLibraryPath, TextBuffer l
 static const char* LoadFailureMessage(const char* vmLibraryPath, const char* reason) {
     const char* message = FormatNewText("Error loading: %s", vmLibraryPath);
     if (reason[0] != '\0') message = JoinLines(message, reason);
-    FixedText<256> mismatch;
-    DescribeArchitectureMismatch(vmLibraryPath, mismatch);
-    if (!mismatch.empty()) message = JoinLines(message, mismatch.text());
+    const char* mismatch = DescribeArchitectureMismatch(vmLibraryPath);
+    if (mismatch != nullptr) message = JoinLines(message, mismatch);
     return message;
 }
 

@@ -15,6 +15,8 @@ static const char kEnvironmentName[] = "JDK_JAVA_OPTIONS";
 
 namespace {
 
+constexpr const char* kDisableArgumentFiles = "--disable-@files";
+
 // Where the expansion stands as it walks the arguments.
 struct Expansion {
     ArgumentList out;
@@ -149,7 +151,7 @@ bool NothingToExpand(int argumentCount, ArgumentVector argumentVector, const cha
     if (environmentOptions != nullptr) return false;
     for (int i = 1; i < argumentCount; i++) {
         const char* argument = argumentVector[i];
-        if (argument[0] == '@' || RoleOfArgument(argument) == ArgumentRole::DisablesArgumentFiles) return false;
+        if (argument[0] == '@' || std::strcmp(argument, kDisableArgumentFiles) == 0) return false;
     }
     return true;
 }
@@ -163,7 +165,7 @@ ArgumentRole RoleOfArgument(const char* argument) {
         std::strcmp(argument, "--help") == 0) {
         return ArgumentRole::EndsParsing;
     }
-    if (std::strcmp(argument, "--disable-@files") == 0) return ArgumentRole::DisablesArgumentFiles;
+    if (std::strcmp(argument, kDisableArgumentFiles) == 0) return ArgumentRole::DisablesArgumentFiles;
     const char* inlineValue = nullptr;
     if (IsModuleOption(argument, &inlineValue)) {
         return inlineValue == nullptr ? ArgumentRole::RunsModule : ArgumentRole::EndsOptions;

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "base/bounded_text.h"
 #include "base/diagnostics.h"
 #include "base/texts.h"
 
