@@ -13,8 +13,8 @@
 #include "runtime/platform_runtimes.h"
 #include "runtime/registered_jre.h"
 #include "runtime/release_file.h"
+#include "runtime/runtime_home.h"
 #include "runtime/runtime_layout.h"
-#include "runtime/runtime_location.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "runtime/home_designation.h"
 #include "runtime/installed_runtimes.h"
 #include "runtime/registered_jre.h"
+#include "runtime/runtime_home.h"
 #include "runtime/runtime_layout.h"
 #include "runtime/version_requirement.h"
 
@@ -16,12 +17,6 @@
 // a long VM type) is taken as not found, so that the usual message follows.
 
 namespace {
-
-/// True when the marker file composed from `format` and `home` exists.
-bool MarkerExists(const char* format, const char* home) {
-    PathText marker;
-    return marker.format(format, home) && PathExists(marker.text());
-}
 
 /// A JRE in the directory above the launcher's own, or the JRE below it that
 /// a development kit holds.
@@ -81,12 +76,6 @@ const char* MissingVmLibraryMessage(const char* jreHome, const char* vmType) {
 }
 
 }  // namespace
-
-bool FindHomeIn(const char* directory, TextBuffer home) {
-    if (MarkerExists(kJreMarkerFormat, directory)) return home.assign(directory);
-    // The kit's marker path is longer than its home with the suffix, so that fits too.
-    return MarkerExists(kKitJreMarkerFormat, directory) && home.format("%s%s", directory, kKitJreSuffix);
-}
 
 StepOutcome LocateRuntime(const LauncherLocation& launcher, const char* jreDesignator, TextBuffer jreHome) {
     if (LocateJre(launcher, jreDesignator, jreHome)) return Proceed();

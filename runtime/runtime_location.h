@@ -7,19 +7,15 @@
 
 /// The JRE home: around the launcher (the directory above its own folder),
 /// then the home that `jreDesignator` names when it names a folder
-/// (NamesHomeFolder; a relative one lies below the launcher's folder), else
-/// the registry. Ends the launch with status 2 after the reasons that the
+/// (NamesHomeFolder; a relative one lies below the launcher's folder), then
+/// the installed runtime that a version requirement in it asks for
+/// (ParseVersionRequirement), else the registry. Ends the launch with status 2 after the reasons that the
 /// search printed.
 StepOutcome LocateRuntime(const LauncherLocation& launcher, const char* jreDesignator, TextBuffer jreHome);
 
 /// LocateRuntime without its closing message: false after printing the
 /// search's reasons. With trace on, a found home is listed.
 bool LocateJre(const LauncherLocation& launcher, const char* jreDesignator, TextBuffer jreHome);
-
-/// The runtime home in `directory`: the directory itself when it holds the
-/// marker, or its "jre" when that does (a development kit). False when
-/// neither does or the home does not fit; `directory` may be `home`'s own text.
-bool FindHomeIn(const char* directory, TextBuffer home);
 
 /// The directory two levels above the launcher; false (buffer empty) when
 /// the path is null or holds fewer than two separators, or the directory
