@@ -8,6 +8,7 @@
 #include "options/argument_list.h"
 #include "options/argument_text.h"
 #include "options/launcher_options.h"
+#include "options/long_option_parser.h"
 #include "options/long_options.h"
 #include "platform/platform.h"
 
@@ -161,10 +162,7 @@ bool NothingToExpand(int argumentCount, ArgumentVector argumentVector, const cha
 ArgumentRole RoleOfArgument(const char* argument) {
     if (argument[0] != '-') return ArgumentRole::EndsOptions;
     if (TakesClassPathOperand(argument)) return ArgumentRole::TakesValue;
-    if (EndsClassicParsing(argument) || std::strcmp(argument, "--version") == 0 ||
-        std::strcmp(argument, "--help") == 0) {
-        return ArgumentRole::EndsParsing;
-    }
+    if (EndsClassicParsing(argument) || EndsLongParsing(argument)) return ArgumentRole::EndsParsing;
     if (std::strcmp(argument, kDisableArgumentFiles) == 0) return ArgumentRole::DisablesArgumentFiles;
     const char* inlineValue = nullptr;
     if (IsModuleOption(argument, &inlineValue)) {

@@ -7,6 +7,10 @@
 
 namespace {
 
+// The two long options after which nothing more is read.
+constexpr const char* kVersionOption = "--version";
+constexpr const char* kHelpOption = "--help";
+
 // The value of an option: after "=", else the next argument, whatever it
 // begins with; null when there is none.
 const char* TakeValue(const char* inlineValue, Arguments* rest) {
@@ -51,7 +55,7 @@ LongOptionEffect TakeValueOption(const ValueOption& known, const char* option, c
 
 // --version, --show-version, --help and --dry-run; NotLongOption for any other.
 LongOptionEffect TakeLongSwitch(const char* option, ParsedCommandLine* parsed) {
-    if (std::strcmp(option, "--version") == 0) {
+    if (std::strcmp(option, kVersionOption) == 0) {
         parsed->versionRequested = true;
         parsed->versionToStandardOutput = true;
         return LongOptionEffect::StopsParsing;
@@ -61,7 +65,7 @@ LongOptionEffect TakeLongSwitch(const char* option, ParsedCommandLine* parsed) {
         parsed->versionToStandardOutput = true;
     } else if (std::strcmp(option, "--dry-run") == 0) {
         parsed->dryRun = true;
-    } else if (std::strcmp(option, "--help") == 0) {
+    } else if (std::strcmp(option, kHelpOption) == 0) {
         parsed->request = LauncherRequest::LongUsage;
         return LongOptionEffect::EndsLaunch;
     } else {
@@ -71,6 +75,10 @@ LongOptionEffect TakeLongSwitch(const char* option, ParsedCommandLine* parsed) {
 }
 
 }  // namespace
+
+bool EndsLongParsing(const char* option) {
+    return std::strcmp(option, kVersionOption) == 0 || std::strcmp(option, kHelpOption) == 0;
+}
 
 LongOptionEffect TakeLongOption(const char* option, Arguments* rest, ParsedCommandLine* parsed,
                                 VmOptionList* vmOptions) {

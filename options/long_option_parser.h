@@ -15,6 +15,10 @@ enum class LongOptionEffect {
     EndsLaunch,     ///< --help, --source, or an option without its value: parsed->request says which
 };
 
+/// True for the long options after which the parse reads nothing more
+/// (--version, --help), as TakeLongOption treats them.
+bool EndsLongParsing(const char* option);
+
 /// Acts on `option`, already taken from the arguments; an option's value,
 /// when not written after "=", is taken from the front of *rest. What the
 /// option asks of the launch goes to *parsed, the VM options it gives to
