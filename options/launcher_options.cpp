@@ -58,12 +58,8 @@ static bool IsRetiredOption(const char* option) {
 // -classpath and -cp: the next argument, whatever it looks like, is the
 // path; its wildcard entries stand for the JARs of their directories.
 static OptionEffect TakeClassPath(const char* option, ParseState* state) {
-    if (state->count <= 0) {
-        state->parsed->request = LauncherRequest::MissingClassPath;
-        state->parsed->optionLackingValue = option;
-        return OptionEffect::EndLaunch;
-    }
-    SetClassPathOption(state->vmOptions, ExpandClassPathWildcards(state->vector[0]));
+    const char* value = state->count > 0 ? state->vector[0] : nullptr;
+    if (!TakeClassPathValue(option, value, state->parsed, state->vmOptions)) return OptionEffect::EndLaunch;
     state->vector++;
     state->count--;
     return OptionEffect::GoOn;
@@ -160,6 +156,16 @@ ParsedCommandLine ParseLauncherOptions(Arguments arguments, VmOptionList* vmOpti
 
 bool TakesClassPathOperand(const char* option) {
     return std::strcmp(option, "-classpath") == 0 || std::strcmp(option, "-cp") == 0;
+}
+
+bool TakeClassPathValue(const char* option, const char* value, ParsedCommandLine* parsed, VmOptionList* vmOptions) {
+    if (value == nullptr) {
+        parsed->request = LauncherRequest::MissingClassPath;
+        parsed->optionLackingValue = option;
+        return false;
+    }
+    SetClassPathOption(vmOptions, ExpandClassPathWildcards(value));
+    return true;
 }
 
 bool EndsClassicParsing(const char* option) {

@@ -46,6 +46,12 @@ ParsedCommandLine ParseLauncherOptions(Arguments arguments, VmOptionList* vmOpti
 /// whatever it looks like.
 bool TakesClassPathOperand(const char* option);
 
+/// Sets the class path that `option` (-cp, -classpath or --class-path) gives
+/// as `value`, its wildcard entries standing for the JARs of their
+/// directories. Without a value (null) it records the missing class path
+/// for `option` in *parsed instead and returns false.
+bool TakeClassPathValue(const char* option, const char* value, ParsedCommandLine* parsed, VmOptionList* vmOptions);
+
 /// True for the classic options after which the parser reads no further
 /// argument: -version and the help and version options that end the launch.
 bool EndsClassicParsing(const char* option);

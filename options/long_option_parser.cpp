@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "options/class_path_wildcards.h"
 #include "options/long_options.h"
 
 namespace {
@@ -22,10 +21,9 @@ const char* TakeValue(const char* inlineValue, Arguments* rest) {
     return value;
 }
 
-// Ends the parse for an option without its value: the classic class path
-// message for --class-path, the general one for the others.
-LongOptionEffect MissingValue(const char* option, bool classPath, ParsedCommandLine* parsed) {
-    parsed->request = classPath ? LauncherRequest::MissingClassPath : LauncherRequest::MissingValue;
+// Ends the parse for an option without its value.
+LongOptionEffect MissingValue(const char* option, ParsedCommandLine* parsed) {
+    parsed->request = LauncherRequest::MissingValue;
     parsed->optionLackingValue = option;
     return LongOptionEffect::EndsLaunch;
 }
@@ -41,15 +39,15 @@ LongOptionEffect TakeValueOption(const ValueOption& known, const char* option, c
         parsed->request = LauncherRequest::SourceFileMode;
         return LongOptionEffect::EndsLaunch;
     }
-    bool classPath = std::strcmp(known.name, kClassPathOption) == 0;
     const char* value = TakeValue(inlineValue, rest);
-    if (value == nullptr) return MissingValue(option, classPath, parsed);
-    if (classPath) {
-        SetClassPathOption(vmOptions, ExpandClassPathWildcards(value));
-    } else {
-        NoteModuleOption(option, parsed);
-        AppendVmOption(vmOptions, ComposeVmValueOption(known, value), nullptr);
+    if (std::strcmp(known.name, kClassPathOption) == 0) {
+        // Without its value, --class-path ends with the classic class path message.
+        bool taken = TakeClassPathValue(option, value, parsed, vmOptions);
+        return taken ? LongOptionEffect::GoOn : LongOptionEffect::EndsLaunch;
     }
+    if (value == nullptr) return MissingValue(option, parsed);
+    NoteModuleOption(option, parsed);
+    AppendVmOption(vmOptions, ComposeVmValueOption(known, value), nullptr);
     return LongOptionEffect::GoOn;
 }
 
@@ -88,7 +86,7 @@ LongOptionEffect TakeLongOption(const char* option, Arguments* rest, ParsedComma
     }
     if (IsModuleOption(option, &inlineValue)) {
         parsed->moduleOperand = TakeValue(inlineValue, rest);
-        if (parsed->moduleOperand == nullptr) return MissingValue(option, false, parsed);
+        if (parsed->moduleOperand == nullptr) return MissingValue(option, parsed);
         NoteModuleOption(option, parsed);
         return LongOptionEffect::EndsOptions;
     }
