@@ -13,18 +13,9 @@
 #include "platform/path_rules.h"
 #include "platform/platform.h"
 #include "tests/support/registry_file_fixture.h"
+#include "tests/support/test_files.h"
 
 namespace {
-
-/// Makes every directory of `path` and an empty file at its end.
-void MakeFile(const std::string& path) {
-    for (size_t cut = path.find('/', 1); cut != std::string::npos; cut = path.find('/', cut + 1)) {
-        mkdir(path.substr(0, cut).c_str(), 0755);
-    }
-    FILE* file = std::fopen(path.c_str(), "w");
-    ASSERT_NE(file, nullptr) << path;
-    std::fclose(file);
-}
 
 /// A fresh directory for one test, below the test temporary directory.
 std::string FreshDirectory(const char* name) {
@@ -70,8 +61,8 @@ struct ResolveCase {
 
 TEST(ResolveVmLibrary, TypeDirectoryBelowTheHomeOrAnAlternativeDirectory) {
     std::string root = FreshDirectory("resolve");
-    MakeFile(root + "/lib/server/libjvm.so");
-    MakeFile(root + "/alt/libjvm.so");
+    WriteTestFile(root + "/lib/server/libjvm.so", "");
+    WriteTestFile(root + "/alt/libjvm.so", "");
     // A home whose library path is exactly 259 characters long, and one longer.
     std::string suffix = "/lib/server/libjvm.so";
     std::string fitting = root + "/" + std::string(259 - suffix.size() - root.size() - 1, 'd');
@@ -144,7 +135,7 @@ const std::string kNoRegistryLines =
 
 TEST_F(LocateJreTest, DesignatedHomeWithItsMarker) {
     std::string root = FreshDirectory("designated");
-    MakeFile(root + "/lib/libjava.so");
+    WriteTestFile(root + "/lib/libjava.so", "");
     jreDesignator = root.c_str();
     processTraceEnabled = true;
     std::string home, out, err;
@@ -177,7 +168,7 @@ TEST_F(LocateJreTest, DesignatedHomeTooLongIsNotFoundAndNamedInFull) {
 // below that folder, whatever the current directory.
 TEST_F(LocateJreTest, RelativeHomeLiesBelowTheLaunchersFolder) {
     std::string root = FreshDirectory("relative");
-    MakeFile(root + "/app/runtime/lib/libjava.so");
+    WriteTestFile(root + "/app/runtime/lib/libjava.so", "");
     std::string launcherFile = root + "/app/myapp";
     std::string folder = root + "/app";
     launcher = {launcherFile.c_str(), folder.c_str()};
