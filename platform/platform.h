@@ -111,6 +111,16 @@ constexpr const char* kNotRegularFileReason = "not a regular file";
 /// opened. Null on failure; `failure`, when given, then says why.
 FILE* OpenFileForReading(const char* path, FileReadMode mode, FileOpenFailure* failure);
 
+/// The size in bytes of a file that OpenFileForReading opened; false when
+/// it cannot be had (Win32: GetFileSizeEx of its handle; POSIX: fstat).
+bool QueryOpenFileSize(FILE* file, uint64_t* size);
+
+/// Reads exactly `length` bytes at `offset` of a file that
+/// OpenFileForReading opened as bytes, past the stream's own buffer, which
+/// is left alone (Win32: ReadFile at that offset of its handle; POSIX:
+/// pread). False when they cannot all be read.
+bool ReadFileBytesAt(FILE* file, uint64_t offset, void* into, size_t length);
+
 /// OpenFileForReading as text, when the reason for a failure does not matter.
 FILE* OpenTextFile(const char* path);
 

@@ -136,6 +136,26 @@ FILE* OpenFileForReading(const char* path, FileReadMode, FileOpenFailure* failur
     return file;
 }
 
+bool QueryOpenFileSize(FILE* file, uint64_t* size) {
+    struct stat status;
+    if (fstat(fileno(file), &status) != 0 || status.st_size < 0) return false;
+    *size = static_cast<uint64_t>(status.st_size);
+    return true;
+}
+
+bool ReadFileBytesAt(FILE* file, uint64_t offset, void* into, size_t length) {
+    unsigned char* at = static_cast<unsigned char*>(into);
+    while (length > 0) {
+        ssize_t got = pread(fileno(file), at, length, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        at += got;
+        offset += static_cast<uint64_t>(got);
+        length -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
 FILE* OpenTextFile(const char* path) { return OpenFileForReading(path, FileReadMode::Text, nullptr); }
 
 // The byte that ends a text in Windows text mode.

@@ -266,6 +266,22 @@ FILE* OpenFileForReading(const char* path, FileReadMode mode, FileOpenFailure* f
     return file;
 }
 
+bool QueryOpenFileSize(FILE* file, uint64_t* size) {
+    LARGE_INTEGER fileSize;
+    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    if (!GetFileSizeEx(handle, &fileSize) || fileSize.QuadPart < 0) return false;
+    *size = static_cast<uint64_t>(fileSize.QuadPart);
+    return true;
+}
+
+bool ReadFileBytesAt(FILE* file, uint64_t offset, void* into, size_t length) {
+    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    LARGE_INTEGER start;
+    start.QuadPart = static_cast<LONGLONG>(offset);
+    return SetFilePointerEx(handle, start, nullptr, FILE_BEGIN) &&
+           ReadExactly(handle, static_cast<unsigned char*>(into), length);
+}
+
 FILE* OpenTextFile(const char* path) { return OpenFileForReading(path, FileReadMode::Text, nullptr); }
 
 bool ForEachSubdirectory(const char* directory, DirectoryEntryVisitor visit, void* context) {
