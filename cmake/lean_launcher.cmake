@@ -63,6 +63,22 @@ function(jlaunch_lean_link target)
   if(WIN32)
     # Static runtime support libraries: the executable imports only system DLLs.
     target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
+    # The launcher's own start-up (launcher/windows_start.cpp) in place of
+    # mingw's: no start-up files, and no auto-imported data, which only
+    # mingw's start-up could relocate. The link map lets
+    # tests/check_lean_launcher.py check that nothing of mingw's start-up is
+    # linked in, nor anything that only it would have run.
+    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/launcher/windows_start.cpp)
+    target_link_options(${target} PRIVATE -nostartfiles -Wl,--disable-auto-import
+      -Wl,--disable-runtime-pseudo-reloc -Wl,-Map,$<TARGET_FILE:${target}>.map)
+    # Without mingw's start-up objects, whose references pull them in before
+    # link-time optimisation runs, binutils' ld 2.40 crashes (signal 11) when
+    # the optimised code calls what nothing referenced before: libgcc's stack
+    # probe, or msvcrt when its import library is only found after
+    # KERNEL32's, which CMake lists before the compiler's own libraries. So
+    # the probe is asked for up front and msvcrt comes first.
+    target_link_options(${target} PRIVATE -Wl,-u,___chkstk_ms)
+    target_link_libraries(${target} PRIVATE msvcrt)
   else()
     # A library that nothing uses is not needed at run time: libstdc++,
     # libm and libgcc_s, which the C++ driver always names, and libdl where

@@ -4,6 +4,7 @@
 #include "base/exit_status.h"
 #include "base/launch_report.h"
 #include "launcher/launch_sequence.h"
+#include "launcher/windows_start.h"
 #include "platform/platform.h"
 
 namespace {
@@ -19,4 +20,8 @@ void ShowLaunchReportInBox(const char* programName, const LaunchReport& report, 
 
 }  // namespace
 
-int main(int argc, char** argv) { RunLaunchSequence(argc, argv, ShowLaunchReportInBox); }
+// Where the system starts a windowed program (see windows_start.cpp).
+extern "C" [[noreturn, gnu::used]] WINDOWS_ENTRY_POINT void WinMainCRTStartup() {
+    ProcessArguments arguments = StartWindowsProcess(WindowsProgramKind::Windowed);
+    RunLaunchSequence(arguments.count, arguments.vector, ShowLaunchReportInBox);
+}
