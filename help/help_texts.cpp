@@ -148,7 +148,6 @@ static void PrintVmTypeLines(const KnownVmTable& table, VmKind kind) {
 
 void PrintUsageText(const char* programName, const KnownVmTable& table) {
     WriteHelpText(kUsageHeader, programName, programName);
-    PrintPlatformOptions();
     // Every plain type first, then every synonym: the synonyms are the
     // deprecated names, listed after all the real ones.
     PrintVmTypeLines(table, VmKind::Known);
@@ -156,8 +155,6 @@ void PrintUsageText(const char* programName, const KnownVmTable& table) {
     WriteHelpText("                  The default VM is %s.\n\n", VmTypeOfName(table.entries[0].name));
     WriteHelpText(kOptionSummary, kPathListSeparator);
 }
-
-void PrintPlatformOptions() {}
 
 void PrintLongOptionHelp() {
     WriteHelpText(kLongOptionHelp, kDirSeparator, kPathListSeparator, kPathListSeparator);

@@ -29,6 +29,3 @@ void PrintFullVersion(const char* programName);
 /// when it does not fit (`path` then holds the library's directory) or when
 /// no library path is known (`path` then empty).
 bool ExtendedHelpPath(TextBuffer path);
-
-/// Option lines of the platform in the usage text: none.
-void PrintPlatformOptions();

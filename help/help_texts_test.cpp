@@ -134,8 +134,6 @@ TEST(FullVersion, NamesTheProgramOnTheErrorStream) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "myapp full version \"1.4\"\n");
 }
 
-TEST(PlatformOptions, PrintNothing) { EXPECT_EQ(Captured(PrintPlatformOptions), ""); }
-
 TEST(DescriptorHelp, IsTheWholeTextByteForByte) {
     EXPECT_EQ(Captured(PrintDescriptorHelp),
               Joined({"",

@@ -30,7 +30,7 @@
 #include "options/argument_files.h"
 #include "options/class_path_wildcards.h"
 #include "options/launcher_options.h"
-#include "options/long_options.h"
+#include "options/module_to_run.h"
 #include "options/vm_option_list.h"
 #include "options/vm_type_selection.h"
 #include "packaging/app_descriptor.h"

@@ -7,9 +7,7 @@
 #include "base/diagnostics.h"
 #include "options/argument_list.h"
 #include "options/argument_text.h"
-#include "options/launcher_options.h"
-#include "options/long_option_parser.h"
-#include "options/long_options.h"
+#include "options/option_table.h"
 #include "platform/platform.h"
 
 static const char kEnvironmentName[] = "JDK_JAVA_OPTIONS";
@@ -18,6 +16,17 @@ namespace {
 
 constexpr const char* kDisableArgumentFiles = "--disable-@files";
 
+// The arguments of JDK_JAVA_OPTIONS, read and expanded on their own before
+// the rest, until they are placed among the others. Each is read once:
+// they are options complete in themselves, so their place needs no second
+// reading, only what they did as a whole.
+struct EnvironmentOptions {
+    ArgumentList arguments;
+    bool disables;      // they hold --disable-@files
+    bool stopsReading;  // they hold an option after which nothing is read
+    bool lacksValue;    // their last option lacks its value: nothing after them counts
+};
+
 // Where the expansion stands as it walks the arguments.
 struct Expansion {
     ArgumentList out;
@@ -25,20 +34,42 @@ struct Expansion {
     bool valueEnds;      // that value is the module to run, which ends the options
     bool ended;          // the options are over: the rest is taken as it stands
     bool expanding;      // no --disable-@files yet
-    const ArgumentList* pending;  // JDK_JAVA_OPTIONS' arguments, until they are placed
-    bool pendingDisables;         // JDK_JAVA_OPTIONS held --disable-@files
-    const char* refused;          // for JDK_JAVA_OPTIONS: the first argument it may not hold
+    bool cut;            // an option of JDK_JAVA_OPTIONS lacks its value: the rest is dropped
+    bool ofEnvironment;  // these are JDK_JAVA_OPTIONS' arguments: what it may not hold is noted
+    const char* refused;      // for JDK_JAVA_OPTIONS: the first argument it may not hold
+    OptionScope refusedScope;  // and why: what runs, or an option of the launcher's own
+    const EnvironmentOptions* pending;  // JDK_JAVA_OPTIONS' arguments, until they are placed
 };
 
 bool IsArgumentFile(const char* argument) {
     return argument[0] == '@' && argument[1] != '@' && argument[1] != '\0';
 }
 
-void PlacePending(Expansion* expansion);
+// JDK_JAVA_OPTIONS' arguments, expanded already, go in here as they are.
+void PlacePending(Expansion* expansion) {
+    const EnvironmentOptions* pending = expansion->pending;
+    expansion->pending = nullptr;
+    for (int i = 0; i < pending->arguments.count; i++) AppendArgument(&expansion->out, pending->arguments.items[i]);
+    if (pending->disables) expansion->expanding = false;
+    if (pending->stopsReading) expansion->ended = true;
+    if (pending->lacksValue) expansion->cut = true;
+}
+
+// Notes the first argument of JDK_JAVA_OPTIONS that it may not hold: the
+// class, the JAR, the module to run, or an option of the launcher's own.
+void NoteRefused(Expansion* expansion, const char* argument, const OptionReading& reading) {
+    if (!expansion->ofEnvironment || expansion->refused != nullptr) return;
+    OptionScope scope = reading.row != nullptr ? reading.row->scope : OptionScope::Anywhere;
+    if (reading.endsOptions && reading.row == nullptr) scope = OptionScope::NamesWhatRuns;
+    if (scope == OptionScope::Anywhere) return;
+    expansion->refused = argument;
+    expansion->refusedScope = scope;
+}
 
 // Appends one argument, its "@@" already read, and follows what it does to
 // the options: an option's value, the end of the options, or neither.
 void FollowArgument(Expansion* expansion, const char* argument) {
+    if (expansion->cut) return;
     if (expansion->ended) {
         AppendArgument(&expansion->out, argument);
         return;
@@ -49,46 +80,31 @@ void FollowArgument(Expansion* expansion, const char* argument) {
         AppendArgument(&expansion->out, argument);
         return;
     }
-    ArgumentRole role = RoleOfArgument(argument);
-    bool endsHere = role == ArgumentRole::EndsOptions || role == ArgumentRole::RunsModule;
-    if (expansion->refused == nullptr && (endsHere || std::strcmp(argument, "-jar") == 0)) {
-        expansion->refused = argument;
-    }
-    if ((endsHere || role == ArgumentRole::EndsParsing) && expansion->pending != nullptr) {
-        // JDK_JAVA_OPTIONS' arguments come first; they may end the options
-        // themselves or leave an option waiting for this argument as its value.
+    OptionReading reading = ReadOption(argument);
+    const OptionRow* row = reading.row;
+    bool endsAfterValue = row != nullptr && row->end == OptionEnd::AfterValue;
+    bool stopsReading = row != nullptr && row->end == OptionEnd::StopsReading;
+    NoteRefused(expansion, argument, reading);
+    if ((reading.endsOptions || endsAfterValue || stopsReading) && expansion->pending != nullptr) {
+        // JDK_JAVA_OPTIONS' arguments come before the end of the options.
         PlacePending(expansion);
-        FollowArgument(expansion, argument);
+        if (expansion->cut) return;
+        if (expansion->ended) {
+            AppendArgument(&expansion->out, argument);
+            return;
+        }
+    }
+    if (row != nullptr && row->action == OptionAction::DisablesArgumentFiles) {
+        expansion->expanding = false;
         return;
     }
-    switch (role) {
-        case ArgumentRole::TakesValue:
-            expansion->expectValue = true;
-            expansion->valueEnds = false;
-            break;
-        case ArgumentRole::RunsModule:
-            expansion->expectValue = true;
-            expansion->valueEnds = true;
-            break;
-        case ArgumentRole::EndsOptions:
-        case ArgumentRole::EndsParsing:
-            expansion->ended = true;
-            break;
-        case ArgumentRole::DisablesArgumentFiles:
-            expansion->expanding = false;
-            return;
-        case ArgumentRole::Option:
-            break;
+    if (reading.valueFollows) {
+        expansion->expectValue = true;
+        expansion->valueEnds = endsAfterValue;
+    } else if (reading.endsOptions || stopsReading) {
+        expansion->ended = true;
     }
     AppendArgument(&expansion->out, argument);
-}
-
-// JDK_JAVA_OPTIONS' arguments, expanded already, go in here.
-void PlacePending(Expansion* expansion) {
-    const ArgumentList* pending = expansion->pending;
-    expansion->pending = nullptr;
-    for (int i = 0; i < pending->count; i++) FollowArgument(expansion, pending->items[i]);
-    if (expansion->pendingDisables) expansion->expanding = false;
 }
 
 // Takes one argument (from the vector or from a file) into the output.
@@ -99,6 +115,7 @@ void TakeArgument(Expansion* expansion, const char* argument) {
 
 // Takes one argument of the vector: an argument file's arguments, or itself.
 StepOutcome ExpandArgument(Expansion* expansion, const char* argument) {
+    if (expansion->cut) return Proceed();
     if (expansion->ended || !expansion->expanding || !IsArgumentFile(argument)) {
         TakeArgument(expansion, argument);
         return Proceed();
@@ -118,30 +135,38 @@ StepOutcome ExpandArgument(Expansion* expansion, const char* argument) {
 }
 
 Expansion NewExpansion() {
-    return Expansion{EmptyArgumentList(), false, false, false, true, nullptr, false, nullptr};
+    return Expansion{EmptyArgumentList(), false, false, false, true, false, false,
+                     nullptr,             OptionScope::Anywhere, nullptr};
 }
 
-// The arguments of JDK_JAVA_OPTIONS, split and expanded, and whether they
-// disable the argument files.
-StepOutcome ReadEnvironmentOptions(const char* value, ArgumentList* arguments, bool* disables) {
+// The message for an argument that JDK_JAVA_OPTIONS may not hold.
+const char* RefusalMessage(const char* argument, OptionScope scope) {
+    if (scope == OptionScope::LauncherOwn) {
+        return FormatNewText("Error: JDK_JAVA_OPTIONS may not hold the launcher's own options: %s", argument);
+    }
+    const char* format = "Error: JDK_JAVA_OPTIONS may hold options only, not a main class, -jar or a "
+                         "module to run: %s";
+    return FormatNewText(format, argument);
+}
+
+// The arguments of JDK_JAVA_OPTIONS, split and expanded, read once.
+StepOutcome ReadEnvironmentOptions(const char* value, EnvironmentOptions* options) {
     if (processTraceEnabled) std::printf("Picked up %s: %s\n", kEnvironmentName, value);
     ArgumentList split = EmptyArgumentList();
     if (!SplitArgumentText(value, std::strlen(value), &split)) {
         return EndWith(kExitFailure, "Error: JDK_JAVA_OPTIONS has a quote that is not closed");
     }
     Expansion expansion = NewExpansion();
+    expansion.ofEnvironment = true;
     for (int i = 0; i < split.count; i++) {
         StepOutcome expanded = ExpandArgument(&expansion, split.items[i]);
         if (expanded.failed) return expanded;
     }
     std::free(split.items);
     if (expansion.refused != nullptr) {
-        const char* format = "Error: JDK_JAVA_OPTIONS may hold options only, not a main class, -jar or a "
-                             "module to run: %s";
-        return EndWith(kExitFailure, FormatNewText(format, expansion.refused));
+        return EndWith(kExitFailure, RefusalMessage(expansion.refused, expansion.refusedScope));
     }
-    *arguments = expansion.out;
-    *disables = !expansion.expanding;
+    *options = EnvironmentOptions{expansion.out, !expansion.expanding, expansion.ended, expansion.expectValue};
     return Proceed();
 }
 
@@ -159,33 +184,17 @@ bool NothingToExpand(int argumentCount, ArgumentVector argumentVector, const cha
 
 }  // namespace
 
-ArgumentRole RoleOfArgument(const char* argument) {
-    if (argument[0] != '-') return ArgumentRole::EndsOptions;
-    if (TakesClassPathOperand(argument)) return ArgumentRole::TakesValue;
-    if (EndsClassicParsing(argument) || EndsLongParsing(argument)) return ArgumentRole::EndsParsing;
-    if (std::strcmp(argument, kDisableArgumentFiles) == 0) return ArgumentRole::DisablesArgumentFiles;
-    const char* inlineValue = nullptr;
-    if (IsModuleOption(argument, &inlineValue)) {
-        return inlineValue == nullptr ? ArgumentRole::RunsModule : ArgumentRole::EndsOptions;
-    }
-    if (FindValueOption(argument, &inlineValue) != nullptr && inlineValue == nullptr) {
-        return ArgumentRole::TakesValue;
-    }
-    return ArgumentRole::Option;
-}
-
 StepOutcome ExpandArgumentFiles(int* argumentCount, ArgumentVector* argumentVector, int commandLineCount,
                                 const char* environmentOptions) {
     if (NothingToExpand(*argumentCount, *argumentVector, environmentOptions)) return Proceed();
-    ArgumentList environment = EmptyArgumentList();
-    bool environmentDisables = false;
+    EnvironmentOptions environment = {EmptyArgumentList(), false, false, false};
     if (environmentOptions != nullptr) {
-        StepOutcome read = ReadEnvironmentOptions(environmentOptions, &environment, &environmentDisables);
+        StepOutcome read = ReadEnvironmentOptions(environmentOptions, &environment);
         if (read.failed) return read;
     }
     Expansion expansion = NewExpansion();
-    expansion.pending = environment.count > 0 || environmentDisables ? &environment : nullptr;
-    expansion.pendingDisables = environmentDisables;
+    bool placeEnvironment = environment.arguments.count > 0 || environment.disables;
+    expansion.pending = placeEnvironment ? &environment : nullptr;
     ArgumentVector vector = *argumentVector;
     int commandLineStart = *argumentCount - commandLineCount;
     AppendArgument(&expansion.out, vector[0]);
@@ -193,6 +202,7 @@ StepOutcome ExpandArgumentFiles(int* argumentCount, ArgumentVector* argumentVect
         if (i >= commandLineStart && expansion.pending != nullptr && !expansion.expectValue) {
             PlacePending(&expansion);
         }
+        if (expansion.cut) break;
         StepOutcome expanded = ExpandArgument(&expansion, vector[i]);
         if (expanded.failed) return expanded;
     }

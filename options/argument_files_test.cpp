@@ -227,9 +227,30 @@ TEST_F(ArgumentFilesTest, EnvironmentOptionsMayNameArgumentFiles) {
     EXPECT_EQ(result, (Strings{"prog", "-Dfrom=file", "-Dafter", "Main"}));
 }
 
-TEST_F(ArgumentFilesTest, EnvironmentOptionsEndingInAnOptionTakeTheNextArgument) {
-    ASSERT_TRUE(Expand({}, {"lib", "Main"}, "-cp"));
-    EXPECT_EQ(result, (Strings{"prog", "-cp", "lib", "Main"}));
+// An option of JDK_JAVA_OPTIONS takes its value from the variable alone:
+// one that lacks it ends the vector, wherever the variable's arguments go,
+// and the parser then reports it as the usage error of that option.
+TEST_F(ArgumentFilesTest, AnEnvironmentOptionLackingItsValueEndsTheVector) {
+    const struct {
+        Strings rows;
+        Strings commandLine;
+        const char* environment;
+        Strings expected;
+    } cases[] = {
+        {{}, {"lib", "Main"}, "-cp", {"prog", "-cp"}},
+        {{}, {"Main"}, "-Dk -classpath", {"prog", "-Dk", "-classpath"}},
+        {{}, {"Main"}, "--class-path", {"prog", "--class-path"}},
+        {{"-jar", "prog"}, {"x"}, "-p", {"prog", "-jar", "-p"}},
+        {{"-Drow", "Main", "row"}, {"x"}, "--module-path", {"prog", "-Drow", "--module-path"}},
+        {{"-cp", "lib"}, {"@missing", "Main"}, "--add-opens", {"prog", "-cp", "lib", "--add-opens"}},
+        // A value written in the variable stays with its option.
+        {{}, {"Main"}, "--class-path=lib -cp", {"prog", "--class-path=lib", "-cp"}},
+        {{}, {"Main"}, "-cp lib", {"prog", "-cp", "lib", "Main"}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Expand(c.rows, c.commandLine, c.environment)) << c.environment;
+        EXPECT_EQ(result, c.expected) << c.environment;
+    }
 }
 
 TEST_F(ArgumentFilesTest, EnvironmentOptionsMayDisableTheArgumentFiles) {
@@ -281,51 +302,5 @@ TEST_F(ArgumentFilesTest, TracePrintsWhatWasPickedUp) {
     Expand({}, {"Main"}, "-Dk=v");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "nothing without trace output";
 }
-
-struct RoleCase {
-    const char* argument;
-    ArgumentRole role;
-};
-
-class RoleOfArgumentTest : public testing::TestWithParam<RoleCase> {};
-
-TEST_P(RoleOfArgumentTest, TellsTheRole) {
-    EXPECT_EQ(RoleOfArgument(GetParam().argument), GetParam().role) << GetParam().argument;
-}
-
-const RoleCase kRoleCases[] = {
-    {"Main", ArgumentRole::EndsOptions},
-    {"app.jar", ArgumentRole::EndsOptions},
-    {"@file", ArgumentRole::EndsOptions},
-    {"--module=app", ArgumentRole::EndsOptions},
-    {"-m", ArgumentRole::RunsModule},
-    {"--module", ArgumentRole::RunsModule},
-    {"-cp", ArgumentRole::TakesValue},
-    {"-classpath", ArgumentRole::TakesValue},
-    {"--class-path", ArgumentRole::TakesValue},
-    {"-p", ArgumentRole::TakesValue},
-    {"--add-exports", ArgumentRole::TakesValue},
-    {"--source", ArgumentRole::TakesValue},
-    {"--add-exports=a/b=c", ArgumentRole::Option},
-    {"--class-path=lib", ArgumentRole::Option},
-    {"-jar", ArgumentRole::Option},
-    {"-Dk=v", ArgumentRole::Option},
-    {"-", ArgumentRole::Option},
-    {"-showversion", ArgumentRole::Option},
-    {"--enable-preview", ArgumentRole::Option},
-    {"-version", ArgumentRole::EndsParsing},
-    {"-help", ArgumentRole::EndsParsing},
-    {"-h", ArgumentRole::EndsParsing},
-    {"-?", ArgumentRole::EndsParsing},
-    {"-X", ArgumentRole::EndsParsing},
-    {"-jpifhelp", ArgumentRole::EndsParsing},
-    {"-exejarhelp", ArgumentRole::EndsParsing},
-    {"-fullversion", ArgumentRole::EndsParsing},
-    {"--version", ArgumentRole::EndsParsing},
-    {"--help", ArgumentRole::EndsParsing},
-    {"--disable-@files", ArgumentRole::DisablesArgumentFiles},
-};
-
-INSTANTIATE_TEST_SUITE_P(Cases, RoleOfArgumentTest, testing::ValuesIn(kRoleCases));
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include "base/diagnostics.h"
 #include "base/texts.h"
-#include "options/launcher_options.h"
+#include "options/option_table.h"
 
 // The type of entry 0, the default VM, whatever its kind.
 static const char* DefaultVmType(const KnownVmTable& table) { return VmTypeOfName(table.entries[0].name); }
@@ -22,7 +22,8 @@ struct VmChoice {
 // changes nothing: the choice stays what the options before it made (or the
 // environment, or the default), and a later option still overrides it, just
 // as if the ignored option had never been written.
-static bool TakeVmOption(const KnownVmTable& table, const char* option, VmChoice* choice) {
+static bool TakeVmOption(const KnownVmTable& table, const char* option, const OptionReading& reading,
+                         VmChoice* choice) {
     int found = FindKnownVm(table, option);
     if (found >= 0) {
         if (table.entries[found].kind != VmKind::Ignore) {
@@ -31,16 +32,17 @@ static bool TakeVmOption(const KnownVmTable& table, const char* option, VmChoice
         }
         return true;
     }
-    if (StartsWith(option, "-XXaltjvm=") || StartsWith(option, "-J-XXaltjvm=")) {
-        choice->candidate = std::strchr(option, '=') + 1;
+    if (reading.row != nullptr && reading.row->action == OptionAction::SelectsVm) {
+        choice->candidate = reading.value;
         choice->selected = -1;
         return true;
     }
     return false;
 }
 
-// Copies the vector without the VM-selecting options. The scan stops at the
-// first argument that is not an option; a class path operand is never looked at.
+// Copies the vector without the VM-selecting options, reading the options
+// as the parser will: an option's value is never looked at, and the scan
+// ends where the options end (the class, the JAR, the module to run).
 static void ScanArguments(const KnownVmTable& table, Arguments* arguments, VmChoice* choice) {
     int oldCount = arguments->count;
     ArgumentVector oldVector = arguments->vector;
@@ -51,17 +53,19 @@ static void ScanArguments(const KnownVmTable& table, Arguments* arguments, VmCho
     int i = 1;
     while (i < oldCount) {
         const char* argument = oldVector[i++];
-        if (TakesClassPathOperand(argument)) {
+        OptionReading reading = ReadOption(argument);
+        bool ends = reading.endsOptions;
+        if (reading.valueFollows) {
             newVector[newCount++] = argument;
             if (i < oldCount) newVector[newCount++] = oldVector[i++];
-            continue;
-        }
-        if (argument[0] != '-') {
+            ends = reading.row->end == OptionEnd::AfterValue;
+        } else if (ends || !TakeVmOption(table, argument, reading, choice)) {
             newVector[newCount++] = argument;
+        }
+        if (ends) {
             while (i < oldCount) newVector[newCount++] = oldVector[i++];
             break;
         }
-        if (!TakeVmOption(table, argument, choice)) newVector[newCount++] = argument;
     }
     newVector[newCount] = nullptr;
     *arguments = {newCount, newVector};

@@ -10,7 +10,7 @@ import shutil
 
 import pytest
 
-from testvm_lines import DETACH_DESTROY, JARFILE, command_property, created, find, main_of, ran
+from testvm_lines import DETACH_DESTROY, JARFILE, command_property, created, find, main_of, ran, stored_jar
 
 DEBUG = {"_JAVA_LAUNCHER_DEBUG": "1"}
 BANNER = "----_JAVA_LAUNCHER_DEBUG----\n"
@@ -161,6 +161,32 @@ def test_environment_options_may_not_name_what_to_run(sandbox, value, named):
     exe = launch_tree(sandbox)
     result = sandbox.run(exe, "Hello", env={"JDK_JAVA_OPTIONS": value})
     assert result.out_err_status == ("", REFUSED_IN_ENVIRONMENT.format(named), 1)
+
+
+LACKING_VALUE = {
+    "-cp": "-cp requires class path specification\n",
+    "-classpath": "-classpath requires class path specification\n",
+    "--class-path": "--class-path requires class path specification\n",
+    "-p": "Error: -p requires a value\n",
+    "--module-path": "Error: --module-path requires a value\n",
+    "--add-opens": "Error: --add-opens requires a value\n",
+}
+
+
+@pytest.mark.parametrize("source", ["command line", "descriptor", "appended JAR"])
+@pytest.mark.parametrize("option", sorted(LACKING_VALUE))
+def test_an_environment_option_never_takes_its_value_from_outside_the_variable(sandbox, option, source):
+    # Whatever follows the variable's arguments (the command line, the rows,
+    # the appended JAR's -jar and path), its last option lacks its value:
+    # the usage error of that option, and nothing runs.
+    exe = launch_tree(sandbox)
+    usage = sandbox.run(exe, "-help").stdout
+    if source == "appended JAR":
+        exe = sandbox.install_launcher("jre/bin/myapp", append=stored_jar())
+    if source == "descriptor":
+        (exe.parent / "myapp.vuze").write_text(f"{sandbox.native(sandbox.root / 'jre')}\n-Drow\nHello\nrow\n")
+    result = sandbox.run(exe, "lib", "Hello", env={"JDK_JAVA_OPTIONS": f"-Denv {option}"})
+    assert result.out_err_status == (usage, LACKING_VALUE[option], 1)
 
 
 def test_environment_options_with_an_open_quote_are_refused(sandbox):

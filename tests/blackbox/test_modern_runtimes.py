@@ -73,6 +73,17 @@ def test_zero_selects_the_zero_vm(sandbox):
 
 
 @pytest.mark.realvm
+@pytest.mark.parametrize("class_path", [["-cp", "{}"], ["-classpath", "{}"], ["--class-path", "{}"],
+                                        ["--class-path={}"]])
+def test_zero_after_a_class_path_selects_the_zero_vm(sandbox, class_path):
+    # However the class path is written, the option after its value chooses the VM.
+    _, exe = runtime_tree(sandbox, "real17zero")
+    classes = str(sandbox.fixtures / "classes")
+    result = sandbox.run(exe, *[part.format(classes) for part in class_path], "-zero", "PrintVm", "a")
+    assert result.out_err_status == ("vm=OpenJDK 64-Bit Zero VM\ncommand=PrintVm a\narg=61\n", "", 0)
+
+
+@pytest.mark.realvm
 @ALL_VMS
 def test_jar_and_descriptor_launch_on_each_runtime(sandbox, vm):
     home, _ = runtime_tree(sandbox, vm)
