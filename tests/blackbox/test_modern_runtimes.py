@@ -74,7 +74,8 @@ def test_zero_selects_the_zero_vm(sandbox):
 
 @pytest.mark.realvm
 @pytest.mark.parametrize("class_path", [["-cp", "{}"], ["-classpath", "{}"], ["--class-path", "{}"],
-                                        ["--class-path={}"]])
+                                        ["--class-path={}"]],
+                         ids=["-cp", "-classpath", "--class-path", "--class-path="])
 def test_zero_after_a_class_path_selects_the_zero_vm(sandbox, class_path):
     # However the class path is written, the option after its value chooses the VM.
     _, exe = runtime_tree(sandbox, "real17zero")
