@@ -12,7 +12,8 @@
 //   - without JDK_JAVA_OPTIONS the expansion of a readable file never fails;
 //   - the expanded vector starts with argv[0], holds only texts, ends with a
 //     null, and keeps the command line's last argument, which follows the
-//     main class, as it was written.
+//     main class, as it was written; or else, with JDK_JAVA_OPTIONS, it ends
+//     with an option of the variable that lacks its value.
 #include <cstring>
 #include <string>
 
@@ -21,6 +22,7 @@
 #include "options/argument_files.h"
 #include "options/argument_list.h"
 #include "options/argument_text.h"
+#include "options/option_table.h"
 
 namespace {
 
@@ -52,8 +54,12 @@ void CheckExpansion(const char* environment) {
     FuzzCheck(count >= 2 && vector[0] == commandLine[0], "argv[0] stays first");
     for (int i = 0; i < count; i++) FuzzCheck(vector[i] != nullptr, "every argument is a text");
     FuzzCheck(vector[count] == nullptr, "the vector ends with a null");
-    // "tail" is no file, no "@@" and no option: whatever the file holds, it stays last as written.
-    FuzzCheck(std::strcmp(vector[count - 1], "tail") == 0, "the last argument stays last, as written");
+    // "tail" is no file, no "@@" and no option: whatever the file holds, it
+    // stays last as written, unless the variable's last option lacks its
+    // value, which then ends the vector for the parser to report.
+    if (std::strcmp(vector[count - 1], "tail") == 0) return;
+    FuzzCheck(environment != nullptr && ReadOption(vector[count - 1]).valueFollows,
+              "the last argument stays last, as written, or an option of the variable lacks its value");
 }
 
 }  // namespace
