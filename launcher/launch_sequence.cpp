@@ -34,6 +34,7 @@
 #include "options/vm_option_list.h"
 #include "options/vm_type_selection.h"
 #include "packaging/app_descriptor.h"
+#include "packaging/embedded_rows.h"
 #include "packaging/jar_discovery.h"
 #include "platform/path_rules.h"
 #include "platform/platform.h"
@@ -117,11 +118,17 @@ void ReadLauncherLocation(Launch& launch) {
 
 // The descriptor's rows, or else an appended JAR, rewrite the command line
 // and designate the JRE; status 1 for a row that names a variable that is
-// not set. A descriptor of its first row alone beside an appended JAR
-// designates the JRE of that JAR, which runs as it would without the
-// descriptor.
+// not set. The rows are those of the descriptor file beside the launcher,
+// or, when there is none, those embedded in the launcher. A descriptor of
+// its first row alone beside an appended JAR designates the JRE of that
+// JAR, which runs as it would without the descriptor.
 void ApplyPackaging(Launch& launch) {
     launch.descriptorRows = ReadAppDescriptor(launch.launcher.path);
+    if (launch.descriptorRows.name != nullptr) {
+        TraceEmbeddedRowsOverridden(launch.descriptorRows.name);
+    } else {
+        launch.descriptorRows = ReadEmbeddedRows(launch.launcher.path);
+    }
     const DescriptorRowTable& rows = launch.descriptorRows;
     PackagedCommand packaged = {launch.arguments, nullptr};
     if (rows.count > 0) {

@@ -43,25 +43,12 @@ FILE* OpenDescriptor(const char* executablePath, TextBuffer name) {
 }
 
 // Reads rows into the table until end of file, a read error or the read
-// after the 100th row, which draws the warning and ends the reading. Rows
-// are heap copies; an allocation that fails ends the process with status 1.
+// after the 100th row, which draws the warning and ends the reading.
 void ReadRows(FILE* file, const char* name, DescriptorRowTable* table) {
-    FixedText<260> line;
+    FixedText<kDescriptorReadSize> line;
     size_t length = 0;
     while (ReadTextLine(line, file, &length)) {
-        if (line.text()[0] == '#') continue;
-        if (table->count == kMaxDescriptorRows) {
-            WriteWarningText("Warning: can't read more than %d entries from\n`%s'\n", kMaxDescriptorRows, name);
-            break;
-        }
-        // A NUL byte ends the row's text; what follows it on the line is lost.
-        if (std::memchr(line.text(), '\0', length) != nullptr) {
-            WriteWarningText("Warning: NUL byte in row %d of `%s'; the row ends there\n", table->count + 1,
-                             name);
-        }
-        DropLineFeed(line);
-        if (processTraceEnabled) std::printf("java.cfg[%d] = ->%s<-\n", table->count, line.text());
-        table->rows[table->count++] = CopyText(line.text());
+        if (!TakeDescriptorRead(line, length, name, table)) break;
     }
 }
 
@@ -93,6 +80,24 @@ StepOutcome ExpandRow(RowExpander& expander, int row, const char** text) {
 }
 
 }  // namespace
+
+// Rows are heap copies; an allocation that fails ends the process with
+// status 1.
+bool TakeDescriptorRead(TextBuffer line, size_t length, const char* name, DescriptorRowTable* table) {
+    if (line.text()[0] == '#') return true;
+    if (table->count == kMaxDescriptorRows) {
+        WriteWarningText("Warning: can't read more than %d entries from\n`%s'\n", kMaxDescriptorRows, name);
+        return false;
+    }
+    // A NUL byte ends the row's text; what follows it on the line is lost.
+    if (std::memchr(line.text(), '\0', length) != nullptr) {
+        WriteWarningText("Warning: NUL byte in row %d of `%s'; the row ends there\n", table->count + 1, name);
+    }
+    DropLineFeed(line);
+    if (processTraceEnabled) std::printf("java.cfg[%d] = ->%s<-\n", table->count, line.text());
+    table->rows[table->count++] = CopyText(line.text());
+    return true;
+}
 
 bool DescriptorName(const char* executablePath, bool dropLastCharacter, TextBuffer name) {
     if (!name.assign(executablePath)) return false;

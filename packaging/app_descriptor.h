@@ -8,6 +8,10 @@
 /// The most rows a descriptor supplies; a further row draws a warning.
 constexpr int kMaxDescriptorRows = 100;
 
+/// A descriptor is read in reads of at most 259 bytes (the buffer less its
+/// terminator): a longer line goes on as the next row.
+constexpr size_t kDescriptorReadSize = 260;
+
 /// The rows of the descriptor, in file order, comment lines left out.
 struct DescriptorRowTable {
     char* rows[kMaxDescriptorRows] = {};  ///< heap copies, owned by the table
@@ -18,6 +22,13 @@ struct DescriptorRowTable {
 /// Reads the descriptor of the launcher at `launcherPath` (null: there is
 /// none), a path of any length.
 DescriptorRowTable ReadAppDescriptor(const char* launcherPath);
+
+/// One read of a descriptor, `length` bytes up to and including a line feed
+/// (as ReadTextLine gives it), taken into the table: a comment line is
+/// skipped, anything else is stored as the next row (its line feed dropped,
+/// echoed by the trace). False, after the warning that names `name`, when
+/// 100 rows are stored already: the reading ends there.
+bool TakeDescriptorRead(TextBuffer line, size_t length, const char* name, DescriptorRowTable* table);
 
 /// The descriptor name for an executable path: its file name's extension
 /// replaced by ".vuze" (appended when none); with dropLastCharacter, the

@@ -52,6 +52,13 @@ constexpr uint16_t kLauncherMachine = 62;  // EM_X86_64
 /// cannot be had.
 char* NewExecutablePath();
 
+/// The descriptor rows that the pack command embedded in the running
+/// executable: their bytes, which stay in place for the process's life, with
+/// their count in *length; null when it holds none. Win32: the RT_RCDATA
+/// resource "JLAUNCH_ROWS" (FindResourceA, LoadResource, LockResource,
+/// SizeofResource); POSIX: the rows block (embedded_rows_posix.cpp).
+const char* EmbeddedRowBytes(size_t* length);
+
 // ---------------------------------------------------------------------------
 // Files and directories
 // ---------------------------------------------------------------------------
@@ -70,11 +77,13 @@ struct FileTail {
     size_t capacity;
     size_t length;         // bytes read: the file's size, or `capacity` when the file is longer
     uint64_t fileSize;     // the whole file's size
+    uint64_t leftOut = 0;  // the bytes at the file's very end that are not read
 };
 
-/// Reads the last tail->capacity bytes of a file (all of it when it is
-/// shorter) into tail->bytes; nothing is written past the buffer. False, with
-/// length and fileSize 0, when the file cannot be opened or read whole.
+/// Reads the last tail->capacity bytes of a file before its last
+/// tail->leftOut bytes (all of them when there are fewer) into tail->bytes;
+/// nothing is written past the buffer. False, with length and fileSize 0,
+/// when the file cannot be opened or read whole, or is shorter than leftOut.
 bool ReadFileTail(const char* path, FileTail* tail);
 
 /// Called once for each directory entry that a search finds, with the entry's

@@ -13,7 +13,9 @@
 //     no "${" is the row with each $APP_DIR$ replaced by the folder; a row
 //     naming a variable that is not set ends the splice with status 1 and
 //     the message that names it;
-//   - a descriptor name, when one is made, fits its 260 bytes and ends in ".vuze".
+//   - a descriptor name, when one is made, fits its 260 bytes and ends in ".vuze";
+//   - the same bytes embedded in the launcher (ReadDescriptorBytes) give
+//     exactly the file's rows.
 // An odd-sized input runs with trace output on, so the trace lines run too.
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +26,7 @@
 #include "base/diagnostics.h"
 #include "packaging/app_descriptor.h"
 #include "packaging/descriptor_tokens.h"
+#include "packaging/embedded_rows.h"
 #include "packaging/jar_discovery.h"
 
 namespace {
@@ -97,6 +100,15 @@ void CheckSplice(const DescriptorRowTable& rows) {
     FuzzCheck(std::strcmp(argumentVector[count + 1], "second") == 0, "the command line keeps its order");
 }
 
+void CheckSameAsEmbedded(const DescriptorRowTable& fromFile, const uint8_t* data, size_t size) {
+    DescriptorRowTable embedded = ReadDescriptorBytes(reinterpret_cast<const char*>(data), size, descriptorPath.c_str());
+    FuzzCheck(embedded.count == fromFile.count, "embedded bytes give as many rows as the file");
+    for (int row = 0; row < embedded.count && row < fromFile.count; row++) {
+        FuzzCheck(std::strcmp(embedded.rows[row], fromFile.rows[row]) == 0, "embedded bytes give the file's rows");
+    }
+    ReleaseDescriptorRows(&embedded);
+}
+
 void CheckDescriptorName(const uint8_t* data, size_t size) {
     std::string path = FuzzText(data, size, 400);
     for (bool dropLastCharacter : {false, true}) {
@@ -127,6 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteFuzzFile(descriptorPath, data, size);
     DescriptorRowTable rows = ReadAppDescriptor(executablePath.c_str());
     CheckRows(rows);
+    CheckSameAsEmbedded(rows, data, size);
     if (rows.count > 0) CheckSplice(rows);
     ReleaseDescriptorRows(&rows);
     CheckDescriptorName(data, size);

@@ -7,6 +7,9 @@
 //   resource_probe icons <exe>               the images of icon group 1, one a line
 //   resource_probe replace-icon <exe> <ico>  icon group 1 and its images replaced by the .ico's
 //   resource_probe replace-manifest <exe> <file>  the manifest replaced by the file's bytes
+//   resource_probe set-rows <exe> <file>     the embedded descriptor rows (RT_RCDATA "JLAUNCH_ROWS",
+//                                            language neutral) set to the file's bytes, as the pack
+//                                            command embeds them; an empty file removes them
 //
 // Texts are written in UTF-8 with bare line feeds. Exit status 0 on
 // success, 1 with a message on the standard error stream otherwise.
@@ -193,6 +196,20 @@ int ReplaceManifest(const wchar_t* exe, const wchar_t* manifestFile) {
     return 0;
 }
 
+int SetRows(const wchar_t* exe, const wchar_t* rowsFile) {
+    std::vector<char> rows;
+    if (!ReadWholeFile(rowsFile, &rows)) return Fail("reading the rows");
+    HANDLE update = BeginUpdateResourceW(exe, FALSE);
+    if (update == nullptr) return Fail("BeginUpdateResourceW");
+    // No data removes the resource.
+    if (!UpdateResourceW(update, MAKEINTRESOURCEW(10), L"JLAUNCH_ROWS", kNeutralLanguage,
+                         rows.empty() ? nullptr : rows.data(), static_cast<DWORD>(rows.size()))) {
+        return Fail("UpdateResourceW RT_RCDATA");
+    }
+    if (!EndUpdateResourceW(update, FALSE)) return Fail("EndUpdateResourceW");
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -203,6 +220,8 @@ int wmain(int argc, wchar_t** argv) {
     if (argc == 3 && command == L"icons") return PrintIcons(argv[2]);
     if (argc == 4 && command == L"replace-icon") return ReplaceIcon(argv[2], argv[3]);
     if (argc == 4 && command == L"replace-manifest") return ReplaceManifest(argv[2], argv[3]);
-    std::fprintf(stderr, "usage: resource_probe version|manifest|icons <exe> | replace-icon|replace-manifest <exe> <file>\n");
+    if (argc == 4 && command == L"set-rows") return SetRows(argv[2], argv[3]);
+    std::fprintf(stderr,
+                 "usage: resource_probe version|manifest|icons <exe> | replace-icon|replace-manifest|set-rows <exe> <file>\n");
     return 1;
 }
