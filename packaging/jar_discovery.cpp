@@ -1,5 +1,6 @@
 #include "packaging/jar_discovery.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -105,12 +106,71 @@ bool EndsWithZipEndRecord(const unsigned char* tail, size_t length, uint64_t fil
     return false;
 }
 
+namespace {
+
+// The PE header: its offset at 0x3C of the DOS header; from its signature
+// "PE\0\0" on, the COFF header's size of the optional header at 20, and the
+// optional header at 24, whose magic tells where its data directories lie
+// and where their count is. The security directory is directory 4, eight
+// bytes: the table's file offset and its size.
+constexpr size_t kHeadReadSize = 1024;
+constexpr size_t kPeOffsetField = 0x3C;
+constexpr size_t kOptionalHeaderField = 24;
+constexpr size_t kSecurityDirectory = 4;
+
+// The table named by the file's header; none when the file cannot be read.
+CertificateTable ReadCertificateTable(const char* path) {
+    unsigned char head[kHeadReadSize];
+    FILE* file = OpenFileForReading(path, FileReadMode::Bytes, nullptr);
+    if (file == nullptr) return {};
+    CertificateTable table = FindCertificateTable(head, std::fread(head, 1, sizeof head, file));
+    std::fclose(file);
+    return table;
+}
+
+// The record ends the tail, or the zero bytes of alignment before the
+// table that follows the tail.
+bool EndsWithAlignedZipEnd(const FileTail& tail, bool signedFile) {
+    uint64_t end = tail.fileSize - tail.leftOut;
+    size_t zeros = 0;
+    for (;;) {
+        if (EndsWithZipEndRecord(tail.bytes, tail.length - zeros, end - zeros)) return true;
+        if (!signedFile || zeros == kCertificateAlignment || zeros == tail.length) return false;
+        if (tail.bytes[tail.length - ++zeros] != 0) return false;
+    }
+}
+
+}  // namespace
+
+CertificateTable FindCertificateTable(const unsigned char* head, size_t length) {
+    if (length < kPeOffsetField + 4 || head[0] != 'M' || head[1] != 'Z') return {};
+    size_t pe = LittleEndian32(head + kPeOffsetField);
+    size_t optional = pe + kOptionalHeaderField;
+    if (pe > length || length - pe < kOptionalHeaderField + 2 || std::memcmp(head + pe, "PE\0\0", 4) != 0) return {};
+    uint16_t magic = LittleEndian16(head + optional);
+    size_t countField = magic == 0x10B ? 92 : magic == 0x20B ? 108 : 0;  // PE32, PE32+
+    size_t entry = countField + 4 + kSecurityDirectory * 8;
+    if (countField == 0 || LittleEndian16(head + pe + 20) < entry + 8 || length - optional < entry + 8) return {};
+    if (LittleEndian32(head + optional + countField) <= kSecurityDirectory) return {};
+    return {LittleEndian32(head + optional + entry), LittleEndian32(head + optional + entry + 4)};
+}
+
 bool CarriesAppendedJar(const char* path, uint32_t builtSize) {
     if (FileSizeOf(path) == builtSize) return false;
-    unsigned char* bytes = static_cast<unsigned char*>(AllocOrDie(kZipEndSearchLength));
-    FileTail tail = {bytes, kZipEndSearchLength, 0, 0};
+    CertificateTable table = ReadCertificateTable(path);
+    size_t capacity = kZipEndSearchLength + kCertificateAlignment;
+    unsigned char* bytes = static_cast<unsigned char*>(AllocOrDie(capacity));
+    FileTail tail = {bytes, capacity, 0, 0, table.size};
+    bool read = ReadFileTail(path, &tail);
+    if (table.size != 0 && (!read || uint64_t{table.offset} + table.size != tail.fileSize)) {
+        // A table that does not end the file is not where signing puts it:
+        // the file's own end is read, as for any other file.
+        table.size = 0;
+        tail.leftOut = 0;
+        read = ReadFileTail(path, &tail);
+    }
     // A file that cannot be read shows no record, so it carries no JAR.
-    bool carries = ReadFileTail(path, &tail) && EndsWithZipEndRecord(tail.bytes, tail.length, tail.fileSize);
+    bool carries = read && EndsWithAlignedZipEnd(tail, table.size != 0);
     std::free(bytes);
     return carries;
 }

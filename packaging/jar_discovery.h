@@ -33,8 +33,27 @@ bool HasAppendedJar(const char* launcherPath);
 /// True when the file at `path` is a launcher with a JAR appended: its size
 /// differs from `builtSize` and it ends with a ZIP end-of-central-directory
 /// record. A launcher whose resources were edited has another size but no
-/// such record, and so carries no JAR.
+/// such record, and so carries no JAR. A signed Windows launcher ends with
+/// its certificate table instead: the record then ends right before the
+/// table, or up to kCertificateAlignment zero bytes before it.
 bool CarriesAppendedJar(const char* path, uint32_t builtSize);
+
+/// The certificate table that code signing appends to a Windows executable,
+/// as the security directory of its PE header gives it: a file offset and a
+/// size; size 0 when there is none.
+struct CertificateTable {
+    uint32_t offset = 0;
+    uint32_t size = 0;
+};
+
+/// The certificate table named by the PE header in `head`, the first
+/// `length` bytes of a file; size 0 when they hold no such header (an ELF
+/// file, say) or the header names no table.
+CertificateTable FindCertificateTable(const unsigned char* head, size_t length);
+
+/// The most zero bytes that signing puts between a file's last byte and its
+/// certificate table, which starts at a multiple of 8.
+constexpr size_t kCertificateAlignment = 7;
 
 /// The most bytes at a file's end that can hold its ZIP end-of-central-
 /// directory record: the record's 22 bytes and the longest comment, 65,535.

@@ -238,6 +238,97 @@ TEST(CarriesAppendedJar, NeedsAnotherSizeAndAZipEnd) {
     EXPECT_FALSE(CarriesAppendedJar(dir.path.string().c_str(), 5000)) << "a directory";
 }
 
+// ---------------------------------------------------------------------------
+// A signed launcher: its certificate table after the JAR
+// ---------------------------------------------------------------------------
+
+// The head of a PE file, 1,024 bytes: the DOS header with the PE header at
+// 0x80, whose optional header (PE32 or PE32+) has `directories` data
+// directories of which the security directory (4) names the table.
+std::string PeHead(uint16_t magic, uint32_t tableOffset, uint32_t tableSize, uint32_t directories = 16) {
+    std::string head(1024, '\0');
+    head[0] = 'M';
+    head[1] = 'Z';
+    head.replace(0x3C, 4, Little32(0x80));
+    head.replace(0x80, 4, std::string("PE\0\0", 4));
+    size_t countField = magic == 0x20B ? 108 : 92;
+    head.replace(0x80 + 20, 2, Little16(uint16_t(countField + 4 + 16 * 8)));
+    size_t optional = 0x80 + 24;
+    head.replace(optional, 2, Little16(magic));
+    head.replace(optional + countField, 4, Little32(directories));
+    head.replace(optional + countField + 4 + 4 * 8, 8, Little32(tableOffset) + Little32(tableSize));
+    return head;
+}
+
+TEST(FindCertificateTable, ReadsTheSecurityDirectoryOfEitherWidth) {
+    const struct {
+        const char* name;
+        std::string head;
+        uint32_t offset, size;
+    } cases[] = {
+        {"PE32+", PeHead(0x20B, 5000, 1456), 5000, 1456},
+        {"PE32", PeHead(0x10B, 7000, 24), 7000, 24},
+        {"unsigned", PeHead(0x20B, 0, 0), 0, 0},
+        {"no security directory", PeHead(0x20B, 5000, 1456, 4), 0, 0},
+        {"an unknown optional header", PeHead(0x30B, 5000, 1456), 0, 0},
+        {"cut before the directory", PeHead(0x20B, 5000, 1456).substr(0, 0x80 + 24 + 108 + 4 + 32 + 7), 0, 0},
+        {"no PE signature", "MZ" + PeHead(0x20B, 5000, 1456).substr(2, 0x7E) + "PX" +
+                                PeHead(0x20B, 5000, 1456).substr(0x82), 0, 0},
+        {"an ELF file", "\x7F" "ELF" + std::string(1020, '\0'), 0, 0},
+        {"a PE header beyond the head", PeHead(0x20B, 5000, 1456).replace(0x3C, 4, Little32(0xFFFFFFF0)), 0, 0},
+    };
+    for (const auto& test : cases) {
+        CertificateTable table =
+            FindCertificateTable(reinterpret_cast<const unsigned char*>(test.head.data()), test.head.size());
+        EXPECT_EQ(table.offset, test.offset) << test.name;
+        EXPECT_EQ(table.size, test.size) << test.name;
+    }
+}
+
+// A signed launcher: the PE head and 3,000 launcher bytes, the JAR, the zero
+// bytes up to a multiple of 8, then a certificate table of 1,000 bytes.
+std::string SignedLauncher(const std::string& jar, char padding = '\0', size_t extraZeros = 0) {
+    std::string body = std::string(4024, 'L') + jar;
+    size_t zeros = (8 - body.size() % 8) % 8;
+    body += std::string(zeros, padding) + std::string(extraZeros, '\0');
+    return PeHead(0x20B, uint32_t(body.size()), 1000) + body.substr(1024) + std::string(1000, 'c');
+}
+
+TEST(CarriesAppendedJar, LooksForTheZipEndBeforeTheCertificateTable) {
+    TempDir dir;
+    const std::string jar = std::string(146, 'j') + EndRecord(46, 100, "");
+    std::vector<std::pair<std::string, std::string>> carrying;
+    // Comments of 0 to 7 bytes leave each number of alignment bytes, 0 to 7.
+    for (int extra = 0; extra < 8; ++extra) {
+        carrying.push_back({"aligned by " + std::to_string(extra),
+                            SignedLauncher(std::string(146, 'j') + EndRecord(46, 100, std::string(extra, 'x')))});
+    }
+    carrying.push_back({"a comment of zero bytes", SignedLauncher(std::string(146, 'j') + EndRecord(46, 100, std::string(3, '\0')))});
+    carrying.push_back({"signed, then a JAR appended", SignedLauncher("") + jar});
+    std::string tooLarge = SignedLauncher("") + jar;
+    tooLarge.replace(0x80 + 24 + 112 + 32 + 4, 4, Little32(0x7FFFFFFF));
+    carrying.push_back({"a table larger than the file", tooLarge});
+    for (const auto& [name, contents] : carrying) {
+        WriteTestFile(dir.path / "launcher", contents);
+        EXPECT_TRUE(CarriesAppendedJar((dir.path / "launcher").string().c_str(), 5000)) << name;
+    }
+    const std::string jarEndingAtSeven = std::string(146, 'j') + EndRecord(46, 100, "x");  // 7 alignment bytes
+    const struct {
+        const char* name;
+        std::string contents;
+    } plain[] = {
+        {"signed without a JAR", SignedLauncher("")},
+        {"a byte other than zero before the table", SignedLauncher(jarEndingAtSeven, 'z')},
+        {"eight zero bytes before the table", SignedLauncher(jar, '\0', 8)},
+        {"the JAR and more before the table", SignedLauncher(jar + "signature")},
+        {"bytes after the table", SignedLauncher(jar) + "more"},
+    };
+    for (const auto& test : plain) {
+        WriteTestFile(dir.path / "launcher", test.contents);
+        EXPECT_FALSE(CarriesAppendedJar((dir.path / "launcher").string().c_str(), 5000)) << test.name;
+    }
+}
+
 TEST(ReadFileTail, ReadsTheLastBytesAndNoMore) {
     TempDir dir;
     fs::path file = dir.path / "f";
@@ -264,6 +355,16 @@ TEST(ReadFileTail, ReadsTheLastBytesAndNoMore) {
     ASSERT_TRUE(ReadFileTail(small.string().c_str(), &tail));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), tail.length), "abc");
     EXPECT_EQ(tail.fileSize, 3u);
+    // Bytes left out at the end: the tail ends before them.
+    tail = {buffer, 4, 0, 0, 990};
+    ASSERT_TRUE(ReadFileTail(file.string().c_str(), &tail));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), tail.length), contents.substr(6, 4));
+    EXPECT_EQ(tail.fileSize, 1000u);
+    tail = {buffer, 4, 0, 0, 998};
+    ASSERT_TRUE(ReadFileTail(file.string().c_str(), &tail));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), tail.length), contents.substr(0, 2));
+    tail = {buffer, 4, 0, 0, 1001};
+    EXPECT_FALSE(ReadFileTail(file.string().c_str(), &tail)) << "more left out than the file holds";
     tail = {buffer, 10, 5, 5};
     EXPECT_FALSE(ReadFileTail((dir.path / "missing").string().c_str(), &tail));
     EXPECT_EQ(tail.length, 0u);

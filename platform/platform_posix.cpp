@@ -56,11 +56,13 @@ bool ReadFileTail(const char* path, FileTail* tail) {
     int file = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (file < 0) return false;
     struct stat status;
-    bool read = fstat(file, &status) == 0 && S_ISREG(status.st_mode);
+    bool read = fstat(file, &status) == 0 && S_ISREG(status.st_mode) &&
+                static_cast<uint64_t>(status.st_size) >= tail->leftOut;
     if (read) {
         uint64_t fileSize = static_cast<uint64_t>(status.st_size);
-        size_t wanted = fileSize < tail->capacity ? static_cast<size_t>(fileSize) : tail->capacity;
-        off_t start = static_cast<off_t>(fileSize - wanted);
+        uint64_t end = fileSize - tail->leftOut;
+        size_t wanted = end < tail->capacity ? static_cast<size_t>(end) : tail->capacity;
+        off_t start = static_cast<off_t>(end - wanted);
         size_t got = 0;
         while (read && got < wanted) {
             ssize_t chunk = pread(file, tail->bytes + got, wanted - got, start + static_cast<off_t>(got));

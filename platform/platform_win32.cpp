@@ -123,12 +123,14 @@ bool ReadFileTail(const char* path, FileTail* tail) {
     HANDLE file = OpenExistingFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
     if (file == INVALID_HANDLE_VALUE) return false;
     LARGE_INTEGER size;
-    bool read = GetFileSizeEx(file, &size) != 0 && size.QuadPart >= 0;
+    bool read = GetFileSizeEx(file, &size) != 0 && size.QuadPart >= 0 &&
+                static_cast<uint64_t>(size.QuadPart) >= tail->leftOut;
     if (read) {
         uint64_t fileSize = static_cast<uint64_t>(size.QuadPart);
-        size_t wanted = fileSize < tail->capacity ? static_cast<size_t>(fileSize) : tail->capacity;
+        uint64_t end = fileSize - tail->leftOut;
+        size_t wanted = end < tail->capacity ? static_cast<size_t>(end) : tail->capacity;
         LARGE_INTEGER start;
-        start.QuadPart = static_cast<LONGLONG>(fileSize - wanted);
+        start.QuadPart = static_cast<LONGLONG>(end - wanted);
         read = SetFilePointerEx(file, start, nullptr, FILE_BEGIN) && ReadExactly(file, tail->bytes, wanted);
         if (read) {
             tail->length = wanted;

@@ -1,0 +1,148 @@
+"""A launcher with a JAR appended, then signed: the JAR runs, covered by the signature.
+
+Authenticode signing (osslsigncode here, with a certificate that openssl
+makes for the test) appends a certificate table, the security directory of
+the PE header, after zero bytes that align it to 8. The launcher looks for
+the JAR's ZIP end right before that table; bytes that are neither the table
+nor a ZIP end still hide the JAR.
+"""
+import shutil
+import struct
+import subprocess
+from pathlib import Path
+
+import pytest
+
+from testvm_lines import ran, ran_jar, stored_jar
+
+OSSLSIGNCODE = shutil.which("osslsigncode")
+OPENSSL = shutil.which("openssl")
+pytestmark = pytest.mark.skipif(OSSLSIGNCODE is None or OPENSSL is None,
+                                reason="osslsigncode and openssl (.ci/install-deps) are not installed")
+
+# Where the two Windows builds are, when the POSIX build names them.
+WINDOWS_BUILDS = ("win32", "win64")
+
+
+@pytest.fixture
+def certificate(sandbox):
+    """A self-signed code-signing certificate and its key, made for this test."""
+    key, cert = sandbox.root / "key.pem", sandbox.root / "cert.pem"
+    subprocess.run([OPENSSL, "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", str(key), "-out", str(cert),
+                    "-days", "2", "-subj", "/CN=jlaunch test signer", "-addext", "extendedKeyUsage=codeSigning"],
+                   check=True, capture_output=True)
+    return key, cert
+
+
+def sign(certificate, unsigned, signed):
+    key, cert = certificate
+    done = subprocess.run([OSSLSIGNCODE, "sign", "-certs", str(cert), "-key", str(key), "-n", "jlaunch test",
+                           "-in", str(unsigned), "-out", str(signed)], capture_output=True, text=True)
+    assert done.returncode == 0, done
+    unsigned.unlink()
+    verified = subprocess.run([OSSLSIGNCODE, "verify", "-CAfile", str(cert), "-in", str(signed)],
+                              capture_output=True, text=True)
+    assert verified.returncode == 0 and "Signature verification: ok" in verified.stdout, verified
+    return signed
+
+
+def certificate_table(path):
+    """The security directory of the file's PE header: (offset, size)."""
+    data = path.read_bytes()
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    magic = struct.unpack_from("<H", data, pe + 24)[0]
+    directories = pe + 24 + (112 if magic == 0x20B else 96)
+    return struct.unpack_from("<II", data, directories + 4 * 8)
+
+
+def signed_app(sandbox, certificate, jar, launcher=None):
+    """A JRE, and its bin/myapp.exe: the launcher, the JAR appended, signed."""
+    sandbox.make_jre("jre")
+    unsigned = sandbox.install_launcher("jre/bin/unsigned") if launcher is None else launcher
+    with open(unsigned, "ab") as file:
+        file.write(jar)
+    return sign(certificate, unsigned, sandbox.root / "jre/bin/myapp.exe")
+
+
+def jar_for_alignment(launcher_size, zeros):
+    """A JAR whose comment (1 to 8 bytes) leaves `zeros` bytes of alignment after it on a launcher of that size."""
+    base = len(stored_jar())
+    return stored_jar(comment=b"c" * ((8 - zeros - launcher_size - base - 1) % 8 + 1))
+
+
+@pytest.mark.windows_only
+@pytest.mark.parametrize("zeros", [0, 1, 7])
+def test_signed_launcher_runs_its_appended_jar(sandbox, certificate, zeros):
+    size = sandbox.launcher_binary.stat().st_size
+    exe = signed_app(sandbox, certificate, jar_for_alignment(size, zeros))
+    offset, table_size = certificate_table(exe)
+    assert offset + table_size == exe.stat().st_size
+    assert exe.read_bytes()[offset - zeros - 1:offset] == b"c" + bytes(zeros), "the JAR's comment, the alignment"
+    assert sandbox.run(exe, "a", "b").out_err_status == (ran_jar(sandbox.native(exe), "a", "b"), "", 0)
+
+
+@pytest.mark.windows_only
+def test_signed_windowed_launcher_runs_its_appended_jar(sandbox, certificate):
+    exe = signed_app(sandbox, certificate, stored_jar(),
+                     launcher=sandbox.install_launcher("jre/bin/unsigned", windowed=True))
+    # javaw.exe writes what the test-double VM prints to its standard output as java.exe does.
+    assert sandbox.run(exe, "a").out_err_status == (ran_jar(sandbox.native(exe), "a"), "", 0)
+
+
+@pytest.mark.windows_only
+def test_signed_launcher_without_a_jar_runs_as_a_plain_launcher(sandbox, certificate):
+    exe = signed_app(sandbox, certificate, b"")
+    assert sandbox.run(exe, "Hello", "a").out_err_status == (ran("Hello", "a"), "", 0)
+
+
+@pytest.mark.windows_only
+@pytest.mark.parametrize("change", ["a byte before the table", "bytes after the table"])
+def test_bytes_that_are_no_table_nor_zip_end_hide_the_jar(sandbox, certificate, change):
+    size = sandbox.launcher_binary.stat().st_size
+    exe = signed_app(sandbox, certificate, jar_for_alignment(size, 3))
+    image = bytearray(exe.read_bytes())
+    if change == "a byte before the table":
+        offset, _ = certificate_table(exe)
+        image[offset - 1] = 0x20  # an alignment byte that is no zero
+    else:
+        image += b"trailing bytes"
+    exe.write_bytes(bytes(image))
+    assert sandbox.run(exe, "Hello", "a").out_err_status == (ran("Hello", "a"), "", 0)
+
+
+@pytest.mark.windows_only
+def test_jar_appended_after_signing_runs(sandbox, certificate):
+    # The table then lies inside the file, not at its end: the file's end is
+    # the JAR's, as for any launcher with a JAR appended.
+    sandbox.make_jre("jre")
+    exe = sign(certificate, sandbox.install_launcher("jre/bin/unsigned"), sandbox.root / "jre/bin/myapp.exe")
+    with open(exe, "ab") as file:
+        file.write(stored_jar())
+    assert sandbox.run(exe, "a").out_err_status == (ran_jar(sandbox.native(exe), "a"), "", 0)
+
+
+# ---------------------------------------------------------------------------
+# The real VMs read the signed file as a JAR
+# ---------------------------------------------------------------------------
+
+def windows_launcher(sandbox, build):
+    cache = (sandbox.posix_build_dir / "CMakeCache.txt").read_text()
+    for line in cache.splitlines():
+        if line.startswith(f"JLAUNCH_{build.upper()}_BUILD_DIR:"):
+            path = Path(line.split("=", 1)[1]) / "java.exe"
+            if path.exists():
+                return path
+    pytest.skip(f"no {build} build beside this one")
+
+
+@pytest.mark.realvm
+@pytest.mark.parametrize("vm", ["real17", "real25"])
+@pytest.mark.parametrize("build", WINDOWS_BUILDS)
+def test_real_vm_runs_the_main_class_of_a_signed_exe(sandbox, certificate, vm, build):
+    home = sandbox.make_jre("jre", vm_library=vm)
+    unsigned = sandbox.root / "unsigned.exe"
+    unsigned.write_bytes(windows_launcher(sandbox, build).read_bytes() + (sandbox.fixtures / "hello.jar").read_bytes())
+    exe = sign(certificate, unsigned, sandbox.root / "signed.exe")
+    launcher = sandbox.install_launcher("jre/bin/java")
+    assert home in launcher.parents
+    assert sandbox.run(launcher, "-jar", str(exe), "a").out_err_status == ("Hello argc=1\narg[0]=a\n", "", 0)
