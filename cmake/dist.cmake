@@ -1,14 +1,17 @@
 # The release: `cmake --build <posix-build-dir> --target dist` makes
-# <posix-build-dir>/jlaunch-<version>.zip holding
-#   jlaunch-<version>/win32/java.exe, javaw.exe   from JLAUNCH_WIN32_BUILD_DIR
-#   jlaunch-<version>/win64/java.exe, javaw.exe   from JLAUNCH_WIN64_BUILD_DIR
-#   jlaunch-<version>/posix/java       from this build
-#   jlaunch-<version>/user-guide.md
+# <posix-build-dir>/jlaunch-<version>.zip holding, in jlaunch-<version>/,
+#   win32/java.exe, javaw.exe, jlaunch-pack.exe   from JLAUNCH_WIN32_BUILD_DIR
+#   win64/java.exe, javaw.exe, jlaunch-pack.exe   from JLAUNCH_WIN64_BUILD_DIR
+#   posix/java, jlaunch-pack                      from this build
+#   user-guide.md, README.md (release/README.md), LICENSE,
+#   examples/myapp.vuze, examples/myapp.pack      from the source tree
+#   SHA256SUMS                                    the hash of every other file
+# jlaunch-pack comes along whenever the source tree has it (pack/).
 # The two Windows build directories are those given to this (POSIX) build's
 # configure step, as for the black-box tests; the target brings their
-# launchers up to date first, and checks every launcher's size stamp before
+# programs up to date first, and checks every launcher's size stamp before
 # packing, so a release never carries a launcher that would take itself for
-# one with an appended JAR.
+# one with an appended JAR. tests/check_dist.py checks what the zip holds.
 
 if(CMAKE_CROSSCOMPILING)
   return()  # the release is made from the POSIX build only
@@ -48,21 +51,32 @@ else()
 endif()
 set(jlaunch_dist_pack ${CMAKE_COMMAND} -E chdir ${jlaunch_dist_stage} ${jlaunch_dist_pack})
 
-# The Windows launchers of each cross build: the console one and its windowed twin.
+# The Windows programs of each cross build: the console launcher, its
+# windowed twin and the pack command. Each is built first, each launcher's
+# size checked, and each copied once the stage is laid.
 set(jlaunch_dist_windows_launchers java javaw)
-# Each is built and its size checked first, and copied once the stage is laid.
+set(jlaunch_dist_windows_programs ${jlaunch_dist_windows_launchers})
+set(jlaunch_dist_posix_programs $<TARGET_FILE:java>)
+set(jlaunch_dist_posix_targets java)
+if(EXISTS ${CMAKE_SOURCE_DIR}/pack/CMakeLists.txt)
+  list(APPEND jlaunch_dist_windows_programs jlaunch-pack)
+  list(APPEND jlaunch_dist_posix_programs $<TARGET_FILE:jlaunch-pack>)
+  list(APPEND jlaunch_dist_posix_targets jlaunch-pack)
+endif()
 set(jlaunch_dist_windows_steps "")
 set(jlaunch_dist_windows_copies "")
 foreach(kind win32 win64)
   string(TOUPPER ${kind} kind_upper)
   set(build_dir ${JLAUNCH_${kind_upper}_BUILD_DIR})
   list(APPEND jlaunch_dist_windows_steps
-    COMMAND ${CMAKE_COMMAND} --build ${build_dir} --target ${jlaunch_dist_windows_launchers})
+    COMMAND ${CMAKE_COMMAND} --build ${build_dir} --target ${jlaunch_dist_windows_programs})
   foreach(launcher ${jlaunch_dist_windows_launchers})
     list(APPEND jlaunch_dist_windows_steps
       COMMAND ${jlaunch_size_check} ${build_dir}/${launcher}.exe --check)
+  endforeach()
+  foreach(program ${jlaunch_dist_windows_programs})
     list(APPEND jlaunch_dist_windows_copies COMMAND ${CMAKE_COMMAND} -E copy
-      ${build_dir}/${launcher}.exe ${jlaunch_dist_root}/${kind}/${launcher}.exe)
+      ${build_dir}/${program}.exe ${jlaunch_dist_root}/${kind}/${program}.exe)
   endforeach()
 endforeach()
 
@@ -71,13 +85,18 @@ add_custom_target(dist
   COMMAND ${jlaunch_size_check} $<TARGET_FILE:java> --check
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${jlaunch_dist_stage} ${jlaunch_dist_zip}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${jlaunch_dist_root}/win32 ${jlaunch_dist_root}/win64
-          ${jlaunch_dist_root}/posix
+          ${jlaunch_dist_root}/posix ${jlaunch_dist_root}/examples
   ${jlaunch_dist_windows_copies}
-  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:java> ${jlaunch_dist_root}/posix/java
+  COMMAND ${CMAKE_COMMAND} -E copy ${jlaunch_dist_posix_programs} ${jlaunch_dist_root}/posix
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/docs/user-guide.md ${jlaunch_dist_root}/user-guide.md
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/release/README.md ${CMAKE_SOURCE_DIR}/LICENSE
+          ${jlaunch_dist_root}
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/release/examples/myapp.vuze
+          ${CMAKE_SOURCE_DIR}/release/examples/myapp.pack ${jlaunch_dist_root}/examples
+  COMMAND ${CMAKE_COMMAND} -DROOT=${jlaunch_dist_root} -P ${CMAKE_CURRENT_LIST_DIR}/dist_checksums.cmake
   COMMAND ${jlaunch_dist_pack}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${jlaunch_dist_stage}
   COMMAND ${CMAKE_COMMAND} -E echo "dist: wrote ${jlaunch_dist_zip}"
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
   VERBATIM)
-add_dependencies(dist java)
+add_dependencies(dist ${jlaunch_dist_posix_targets})
