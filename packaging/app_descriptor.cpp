@@ -17,6 +17,10 @@ namespace {
 
 constexpr const char* kDescriptorExtension = ".vuze";
 constexpr const char* kJarsPathRow = "$JARS_PATH$";
+constexpr char kEndOfTextByte = 0x1A;
+// The capacity of one read: a row holds at most 259 bytes, and a longer
+// line goes on as the next row.
+constexpr size_t kDescriptorReadSize = 260;
 
 // Removes the one line feed that ends a read, if it has one.
 void DropLineFeed(TextBuffer line) {
@@ -42,6 +46,28 @@ FILE* OpenDescriptor(const char* executablePath, TextBuffer name) {
     return nullptr;
 }
 
+// One read of a descriptor, `length` bytes up to and including a line feed,
+// taken into the table: a comment line is skipped, anything else is stored
+// as the next row (its line feed dropped, echoed by the trace). False, after
+// the warning that names `name`, when 100 rows are stored already: the
+// reading ends there. Rows are heap copies; an allocation that fails ends
+// the process with status 1.
+bool TakeDescriptorRead(TextBuffer line, size_t length, const char* name, DescriptorRowTable* table) {
+    if (line.text()[0] == '#') return true;
+    if (table->count == kMaxDescriptorRows) {
+        WriteWarningText("Warning: can't read more than %d entries from\n`%s'\n", kMaxDescriptorRows, name);
+        return false;
+    }
+    // A NUL byte ends the row's text; what follows it on the line is lost.
+    if (std::memchr(line.text(), '\0', length) != nullptr) {
+        WriteWarningText("Warning: NUL byte in row %d of `%s'; the row ends there\n", table->count + 1, name);
+    }
+    DropLineFeed(line);
+    if (processTraceEnabled) std::printf("java.cfg[%d] = ->%s<-\n", table->count, line.text());
+    table->rows[table->count++] = CopyText(line.text());
+    return true;
+}
+
 // Reads rows into the table until end of file, a read error or the read
 // after the 100th row, which draws the warning and ends the reading.
 void ReadRows(FILE* file, const char* name, DescriptorRowTable* table) {
@@ -50,6 +76,26 @@ void ReadRows(FILE* file, const char* name, DescriptorRowTable* table) {
     while (ReadTextLine(line, file, &length)) {
         if (!TakeDescriptorRead(line, length, name, table)) break;
     }
+}
+
+// One read from a descriptor's text as ReadTextLine makes it from a file: up
+// to and including the next line feed, at most the line's capacity less one
+// byte, a CR before an LF dropped, a lone CR kept, nothing from a 0x1A byte
+// on. False at the end of the text with nothing read; *length gets the
+// bytes read.
+bool ReadTextBytesLine(TextBuffer line, const char** at, const char* end, size_t* length) {
+    char* out = line.data();
+    size_t room = line.capacity() - 1;
+    size_t count = 0;
+    while (count < room && *at < end && **at != kEndOfTextByte) {
+        char c = *(*at)++;
+        if (c == '\r' && *at < end && **at == '\n') c = *(*at)++;
+        out[count++] = c;
+        if (c == '\n') break;
+    }
+    out[count] = '\0';
+    *length = count;
+    return count > 0;
 }
 
 // What one row stands for, with the launcher's folder at hand.
@@ -80,24 +126,6 @@ StepOutcome ExpandRow(RowExpander& expander, int row, const char** text) {
 }
 
 }  // namespace
-
-// Rows are heap copies; an allocation that fails ends the process with
-// status 1.
-bool TakeDescriptorRead(TextBuffer line, size_t length, const char* name, DescriptorRowTable* table) {
-    if (line.text()[0] == '#') return true;
-    if (table->count == kMaxDescriptorRows) {
-        WriteWarningText("Warning: can't read more than %d entries from\n`%s'\n", kMaxDescriptorRows, name);
-        return false;
-    }
-    // A NUL byte ends the row's text; what follows it on the line is lost.
-    if (std::memchr(line.text(), '\0', length) != nullptr) {
-        WriteWarningText("Warning: NUL byte in row %d of `%s'; the row ends there\n", table->count + 1, name);
-    }
-    DropLineFeed(line);
-    if (processTraceEnabled) std::printf("java.cfg[%d] = ->%s<-\n", table->count, line.text());
-    table->rows[table->count++] = CopyText(line.text());
-    return true;
-}
 
 bool DescriptorName(const char* executablePath, bool dropLastCharacter, TextBuffer name) {
     if (!name.assign(executablePath)) return false;
@@ -133,6 +161,15 @@ DescriptorRowTable ReadAppDescriptor(const char* launcherPath) {
     std::fclose(file);
     if (processTraceEnabled) PrintTimingLine("%ld micro seconds to parse java.cfg\n", startTicks);
     return table;
+}
+
+void ReadDescriptorText(const char* bytes, size_t length, const char* name, DescriptorRowTable* table) {
+    const char* end = bytes + length;
+    FixedText<kDescriptorReadSize> line;
+    size_t read = 0;
+    while (ReadTextBytesLine(line, &bytes, end, &read)) {
+        if (!TakeDescriptorRead(line, read, name, table)) break;
+    }
 }
 
 StepOutcome SpliceDescriptorRows(const DescriptorRowTable& rows, Arguments commandLine, const char* launcherFolder,

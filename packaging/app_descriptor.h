@@ -8,10 +8,6 @@
 /// The most rows a descriptor supplies; a further row draws a warning.
 constexpr int kMaxDescriptorRows = 100;
 
-/// A descriptor is read in reads of at most 259 bytes (the buffer less its
-/// terminator): a longer line goes on as the next row.
-constexpr size_t kDescriptorReadSize = 260;
-
 /// The rows of the descriptor, in file order, comment lines left out.
 struct DescriptorRowTable {
     char* rows[kMaxDescriptorRows] = {};  ///< heap copies, owned by the table
@@ -23,12 +19,14 @@ struct DescriptorRowTable {
 /// none), a path of any length.
 DescriptorRowTable ReadAppDescriptor(const char* launcherPath);
 
-/// One read of a descriptor, `length` bytes up to and including a line feed
-/// (as ReadTextLine gives it), taken into the table: a comment line is
-/// skipped, anything else is stored as the next row (its line feed dropped,
-/// echoed by the trace). False, after the warning that names `name`, when
-/// 100 rows are stored already: the reading ends there.
-bool TakeDescriptorRead(TextBuffer line, size_t length, const char* name, DescriptorRowTable* table);
+/// Reads the rows of a descriptor's text, the `length` bytes that `name`
+/// holds, into the table, exactly as ReadAppDescriptor reads a file of those
+/// bytes: as Windows' text mode reads it (CR LF as LF, up to a 0x1A byte),
+/// each read up to and including a line feed, at most 259 bytes (a longer
+/// line goes on as the next row), a row unless it starts with '#'. A row
+/// that holds a NUL byte draws a warning and ends there; a row after the
+/// 100th draws a warning and ends the reading.
+void ReadDescriptorText(const char* bytes, size_t length, const char* name, DescriptorRowTable* table);
 
 /// The descriptor name for an executable path: its file name's extension
 /// replaced by ".vuze" (appended when none); with dropLastCharacter, the

@@ -40,8 +40,12 @@ ReadResult Capture(bool fromFile, const std::string& text, const std::string& la
     ::testing::internal::CaptureStderr();
     // The bytes are named as the file is, so that the warnings match.
     std::string descriptor = launcher.substr(0, launcher.size() - 4) + ".vuze";
-    DescriptorRowTable table = fromFile ? ReadAppDescriptor(launcher.c_str())
-                                        : ReadDescriptorBytes(text.data(), text.size(), descriptor.c_str());
+    DescriptorRowTable table;
+    if (fromFile) {
+        table = ReadAppDescriptor(launcher.c_str());
+    } else {
+        ReadDescriptorText(text.data(), text.size(), descriptor.c_str(), &table);
+    }
     ReadResult result = {RowsOf(table), WithoutTiming(::testing::internal::GetCapturedStdout()),
                          ::testing::internal::GetCapturedStderr()};
     processTraceEnabled = false;
@@ -53,7 +57,7 @@ ReadResult Capture(bool fromFile, const std::string& text, const std::string& la
 
 // The bytes are read exactly as a file of those bytes: the same rows, the
 // same trace lines, the same warnings.
-TEST(ReadDescriptorBytes, ReadsAsTheSameFileReads) {
+TEST(ReadDescriptorText, ReadsAsTheSameFileReads) {
     const std::string longLine(300, 'x');
     const std::string exact(259, 'y');
     std::string hundredAndTwo;
@@ -87,10 +91,15 @@ TEST(ReadDescriptorBytes, ReadsAsTheSameFileReads) {
     fs::remove_all(dir);
 }
 
-TEST(ReadDescriptorBytes, NamesTheRowsSource) {
-    DescriptorRowTable table = ReadDescriptorBytes("a\nb", 3, "/opt/app/myapp");
-    EXPECT_EQ(RowsOf(table), (std::vector<std::string>{"a", "b"}));
-    EXPECT_STREQ(table.name, "/opt/app/myapp");
+TEST(ReadDescriptorText, WarnsWithTheNameGiven) {
+    std::string text;
+    for (int row = 1; row <= 101; ++row) text += "r\n";
+    DescriptorRowTable table;
+    ::testing::internal::CaptureStderr();
+    ReadDescriptorText(text.data(), text.size(), "/opt/app/myapp", &table);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Warning: can't read more than 100 entries from\n`/opt/app/myapp'\n");
+    EXPECT_EQ(table.count, 100);
     ReleaseDescriptorRows(&table);
 }
 

@@ -3,6 +3,9 @@
 
 Usage: check_dist.py <zip> <source-dir> <posix-build> <win32-build> <win64-build>
 
+tests/blackbox/test_appended_jar.py makes the zip (the dist target) and
+runs this check on it.
+
 The zip's one folder, jlaunch-<version>/, holds the launchers and the pack
 command of the three builds (byte for byte those of the builds, each
 launcher's size stamp true), the user guide, the release README, LICENSE

@@ -112,7 +112,9 @@ def test_launcher_and_jar_joined_run_the_jars_main_class(sandbox):
 # The post-link step that writes the size in
 # ---------------------------------------------------------------------------
 
-PATCHER = Path(__file__).resolve().parents[2] / "cmake" / "patch_launcher_size.py"
+ROOT = Path(__file__).resolve().parents[2]  # the source tree
+PATCHER = ROOT / "cmake" / "patch_launcher_size.py"
+CHECK_DIST = ROOT / "tests" / "check_dist.py"
 MARKER = b"jlaunch:size\xa5\x5a\xc3\x3c"
 
 
@@ -167,17 +169,16 @@ def test_release_zip_carries_the_launchers_as_built(sandbox):
                           capture_output=True, text=True, timeout=280)
     assert done.returncode == 0, done.stdout + done.stderr
     top = f"jlaunch-{version}/"
-    with zipfile.ZipFile(build / f"jlaunch-{version}.zip") as release:
+    zip_path = build / f"jlaunch-{version}.zip"
+    # Every file it must carry (LICENSE included) and no other, each equal to
+    # its original, the POSIX programs executable, SHA256SUMS right.
+    checked = subprocess.run([sys.executable, str(CHECK_DIST), str(zip_path), str(ROOT), str(build), win32, win64],
+                             capture_output=True, text=True)
+    assert (checked.stdout, checked.returncode) == (f"{zip_path}: every file present and right\n", 0)
+    with zipfile.ZipFile(zip_path) as release:
         files = {name: release.read(name) for name in release.namelist() if not name.endswith("/")}
-        mode = release.getinfo(top + "posix/java").external_attr >> 16
-    windows = [f"{kind}/{exe}" for kind in ("win32", "win64") for exe in ("java.exe", "javaw.exe")]
-    assert sorted(files) == sorted(top + name for name in windows + ["posix/java", "user-guide.md"])
-    for name in windows:
-        kind, exe_name = name.split("/")
-        assert files[top + name] == Path({"win32": win32, "win64": win64}[kind], exe_name).read_bytes()
     assert files[top + "win32/java.exe"] != files[top + "win32/javaw.exe"]
-    assert files[top + "posix/java"] == (build / "java").read_bytes()
-    assert mode & 0o111, "the POSIX launcher keeps its execute permission"
+    assert files[top + "LICENSE"] == (ROOT / "LICENSE").read_bytes()
     # The released launcher knows its own size: it runs a class, not itself as a JAR.
     home = sandbox.make_jre("jre")
     exe = home / "bin" / "myapp"

@@ -14,8 +14,8 @@
 //     naming a variable that is not set ends the splice with status 1 and
 //     the message that names it;
 //   - a descriptor name, when one is made, fits its 260 bytes and ends in ".vuze";
-//   - the same bytes embedded in the launcher (ReadDescriptorBytes) give
-//     exactly the file's rows.
+//   - the same bytes read as a text (ReadDescriptorText, as the rows
+//     embedded in a launcher are read) give exactly the file's rows.
 // An odd-sized input runs with trace output on, so the trace lines run too.
 #include <cstdlib>
 #include <cstring>
@@ -26,7 +26,6 @@
 #include "base/diagnostics.h"
 #include "packaging/app_descriptor.h"
 #include "packaging/descriptor_tokens.h"
-#include "packaging/embedded_rows.h"
 #include "packaging/jar_discovery.h"
 
 namespace {
@@ -101,7 +100,8 @@ void CheckSplice(const DescriptorRowTable& rows) {
 }
 
 void CheckSameAsEmbedded(const DescriptorRowTable& fromFile, const uint8_t* data, size_t size) {
-    DescriptorRowTable embedded = ReadDescriptorBytes(reinterpret_cast<const char*>(data), size, descriptorPath.c_str());
+    DescriptorRowTable embedded;
+    ReadDescriptorText(reinterpret_cast<const char*>(data), size, descriptorPath.c_str(), &embedded);
     FuzzCheck(embedded.count == fromFile.count, "embedded bytes give as many rows as the file");
     for (int row = 0; row < embedded.count && row < fromFile.count; row++) {
         FuzzCheck(std::strcmp(embedded.rows[row], fromFile.rows[row]) == 0, "embedded bytes give the file's rows");
