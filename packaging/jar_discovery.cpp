@@ -128,15 +128,13 @@ CertificateTable ReadCertificateTable(const char* path) {
     return table;
 }
 
-// The record ends the tail, or the zero bytes of alignment before the
-// table that follows the tail.
-bool EndsWithAlignedZipEnd(const FileTail& tail, bool signedFile) {
+// The record ends the tail, or, with `alignment` above 0, up to that many
+// zero bytes before its end.
+bool EndsWithAlignedZipEnd(const FileTail& tail, size_t alignment) {
     uint64_t end = tail.fileSize - tail.leftOut;
-    size_t zeros = 0;
-    for (;;) {
+    for (size_t zeros = 0;; ++zeros) {
         if (EndsWithZipEndRecord(tail.bytes, tail.length - zeros, end - zeros)) return true;
-        if (!signedFile || zeros == kCertificateAlignment || zeros == tail.length) return false;
-        if (tail.bytes[tail.length - ++zeros] != 0) return false;
+        if (zeros == alignment || zeros == tail.length || tail.bytes[tail.length - zeros - 1] != 0) return false;
     }
 }
 
@@ -170,7 +168,7 @@ bool CarriesAppendedJar(const char* path, uint32_t builtSize) {
         read = ReadFileTail(path, &tail);
     }
     // A file that cannot be read shows no record, so it carries no JAR.
-    bool carries = read && EndsWithAlignedZipEnd(tail, table.size != 0);
+    bool carries = read && EndsWithAlignedZipEnd(tail, table.size != 0 ? kCertificateAlignment : 0);
     std::free(bytes);
     return carries;
 }

@@ -9,9 +9,8 @@ const char* EmbeddedRowBytes(size_t* length) {
     *length = 0;
     HRSRC found = FindResourceA(nullptr, "JLAUNCH_ROWS", MAKEINTRESOURCEA(10));  // RT_RCDATA
     if (found == nullptr) return nullptr;
-    HGLOBAL loaded = LoadResource(nullptr, found);
-    const char* bytes = loaded != nullptr ? static_cast<const char*>(LockResource(loaded)) : nullptr;
-    if (bytes == nullptr) return nullptr;
     *length = SizeofResource(nullptr, found);
-    return *length > 0 ? bytes : nullptr;
+    if (*length == 0) return nullptr;
+    // The resource stays in the executable's image, mapped as long as the process runs.
+    return static_cast<const char*>(LockResource(LoadResource(nullptr, found)));
 }
