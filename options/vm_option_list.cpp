@@ -5,25 +5,12 @@
 
 #include "base/bounded_text.h"
 #include "base/diagnostics.h"
+#include "base/growing_array.h"
 
 static const char kCommandPropertyPrefix[] = "-Dsun.java.command=";
 
-// Makes room for one more record: 4 records at first, then twice as many,
-// the records in use moved over in order.
-static void GrowVmOptionList(VmOptionList* list) {
-    int newCapacity = list->options == nullptr ? 4 : list->capacity * 2;
-    JavaVMOption* grown =
-        static_cast<JavaVMOption*>(AllocOrDie(sizeof(JavaVMOption) * static_cast<size_t>(newCapacity)));
-    if (list->options != nullptr) {
-        std::memcpy(grown, list->options, sizeof(JavaVMOption) * static_cast<size_t>(list->count));
-        std::free(list->options);
-    }
-    list->options = grown;
-    list->capacity = newCapacity;
-}
-
 void AppendVmOption(VmOptionList* list, const char* optionString, void* extraInfo) {
-    if (list->count >= list->capacity) GrowVmOptionList(list);
+    ReserveItems(&list->options, list->count, &list->capacity, list->count + 1, 4);
     JavaVMOption& record = list->options[list->count];
     // JNI declares the text writable; the VM only reads it.
     record.optionString = const_cast<char*>(optionString);

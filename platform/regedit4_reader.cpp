@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/diagnostics.h"
+#include "base/growing_array.h"
 #include "base/growing_text.h"
 #include "platform/platform.h"
 
@@ -26,6 +27,9 @@
 // stored is copied, into blocks of its own.
 
 namespace {
+
+// The keys, the values of a key and the keys waiting to be deleted start with room for four.
+constexpr size_t kFirstCapacity = 4;
 
 constexpr const char* kHeaderVersion4 = "REGEDIT4";
 constexpr const char* kHeaderVersion5 = "Windows Registry Editor Version 5.00";
@@ -123,18 +127,6 @@ RegistryBytes CopyOf(TextSpan span) {
     return bytes;
 }
 
-/// Makes room for one more item behind the `count` of `*items`, doubling the block as needed.
-template <typename Item>
-void MakeRoomForOneMore(Item** items, size_t count, size_t* capacity) {
-    if (count < *capacity) return;
-    size_t grown = *capacity == 0 ? 4 : *capacity * 2;
-    Item* block = static_cast<Item*>(AllocOrDie(grown * sizeof(Item)));
-    if (count > 0) std::memcpy(block, *items, count * sizeof(Item));
-    std::free(*items);
-    *items = block;
-    *capacity = grown;
-}
-
 /// Frees the value's blocks; the value is then a gap (no name) until the
 /// key's values close up.
 void ReleaseValue(RegistryValueRecord* value) {
@@ -182,15 +174,7 @@ void FillWithEnds(size_t* entries, size_t count) {
 
 /// Puts `item` at the head of its chain.
 void IndexInsert(RegistryIndex* index, size_t item, size_t hash) {
-    if (item >= index->nextCapacity) {
-        size_t grown = index->nextCapacity == 0 ? 8 : index->nextCapacity;
-        while (grown <= item) grown *= 2;
-        size_t* next = static_cast<size_t*>(AllocOrDie(grown * sizeof(size_t)));
-        if (index->nextCapacity > 0) std::memcpy(next, index->next, index->nextCapacity * sizeof(size_t));
-        std::free(index->next);
-        index->next = next;
-        index->nextCapacity = grown;
-    }
+    ReserveItems(&index->next, index->nextCapacity, &index->nextCapacity, item + 1, size_t{8});
     size_t* head = &index->buckets[hash & (index->bucketCount - 1)];
     index->next[item] = *head;
     *head = item;
@@ -267,7 +251,8 @@ size_t AppendKey(RegistryDocument* document, size_t parent, TextSpan name) {
         *hash = HashOfKey(record.parent, SpanOfBytes(record.name));
         return true;
     });
-    MakeRoomForOneMore(&document->keys, document->keyCount, &document->keyCapacity);
+    ReserveItems(&document->keys, document->keyCount, &document->keyCapacity, document->keyCount + 1,
+                 kFirstCapacity);
     size_t index = document->keyCount++;
     RegistryKeyRecord* key = &document->keys[index];
     *key = RegistryKeyRecord{CopyOf(name), parent, nullptr, 0, 0, RegistryIndex{nullptr, 0, nullptr, 0},
@@ -319,7 +304,7 @@ void DeleteKey(RegistryDocument* document, TextSpan path) {
     size_t* pending = nullptr;
     size_t pendingCount = 0;
     size_t pendingCapacity = 0;
-    MakeRoomForOneMore(&pending, pendingCount, &pendingCapacity);
+    ReserveItems(&pending, pendingCount, &pendingCapacity, pendingCount + 1, kFirstCapacity);
     pending[pendingCount++] = top;
     while (pendingCount > 0) {
         size_t index = pending[--pendingCount];
@@ -327,7 +312,7 @@ void DeleteKey(RegistryDocument* document, TextSpan path) {
         if (key->deleted) continue;
         IndexRemove(&document->keyIndex, index, HashOfKey(key->parent, SpanOfBytes(key->name)));
         for (size_t below = key->firstSubkey; below != kNoRegistryItem; below = document->keys[below].nextSibling) {
-            MakeRoomForOneMore(&pending, pendingCount, &pendingCapacity);
+            ReserveItems(&pending, pendingCount, &pendingCapacity, pendingCount + 1, kFirstCapacity);
             pending[pendingCount++] = below;
         }
         ReleaseKey(key);
@@ -536,7 +521,7 @@ void StoreValue(RegistryKeyRecord* key, RegistryValueRecord value) {
         *hash = HashName(0, SpanOfBytes(key->values[item].name));
         return true;
     });
-    MakeRoomForOneMore(&key->values, key->valueCount, &key->valueCapacity);
+    ReserveItems(&key->values, key->valueCount, &key->valueCapacity, key->valueCount + 1, kFirstCapacity);
     key->values[key->valueCount] = value;
     IndexInsert(&key->valueIndex, key->valueCount, HashName(0, SpanOfBytes(value.name)));
     key->valueCount++;

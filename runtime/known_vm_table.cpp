@@ -7,6 +7,7 @@
 
 #include "base/bounded_text.h"
 #include "base/diagnostics.h"
+#include "base/growing_array.h"
 #include "base/texts.h"
 #include "platform/platform.h"
 #include "platform/trace_timer.h"
@@ -192,14 +193,7 @@ int FindKnownVm(const KnownVmTable& table, const char* name) {
 }
 
 void GrowKnownVmTable(KnownVmTable* table) {
-    int newCapacity = table->capacity == 0 ? 10 : table->capacity * 2;
-    KnownVm* grown = static_cast<KnownVm*>(AllocOrDie(sizeof(KnownVm) * static_cast<size_t>(newCapacity)));
-    if (table->entries != nullptr) {
-        std::memcpy(grown, table->entries, sizeof(KnownVm) * static_cast<size_t>(table->count));
-        std::free(table->entries);
-    }
-    table->entries = grown;
-    table->capacity = newCapacity;
+    ReserveItems(&table->entries, table->count, &table->capacity, table->capacity + 1, 10);
 }
 
 void ReleaseKnownVmTable(KnownVmTable* table) {
