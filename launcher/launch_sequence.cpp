@@ -30,6 +30,7 @@
 #include "options/argument_files.h"
 #include "options/class_path_wildcards.h"
 #include "options/launcher_options.h"
+#include "options/launcher_settings.h"
 #include "options/module_to_run.h"
 #include "options/vm_option_list.h"
 #include "options/vm_type_selection.h"
@@ -52,6 +53,7 @@ struct Launch {
     LauncherLocation launcher = {nullptr, nullptr};
     Arguments arguments = {0, nullptr};
     DescriptorRowTable descriptorRows;
+    LauncherSettings settings;  // the launcher's own options, out of the arguments
     const char* jreDesignator = nullptr;
     PathText jreHome;
     KnownVmTable knownVms;
@@ -150,6 +152,10 @@ void ExpandArgumentsOfFiles(Launch& launch, int commandLineCount) {
     EndIfFailed(launch, ExpandArgumentFiles(&launch.arguments.count, &launch.arguments.vector,
                                             commandLineCount, std::getenv("JDK_JAVA_OPTIONS")));
 }
+
+// The launcher's own options leave the arguments before the runtime is
+// looked for; the steps that act on them find them in the settings.
+void TakeLauncherOptions(Launch& launch) { TakeLauncherSettings(&launch.arguments, &launch.settings); }
 
 // The JRE home, its table of VM types, the VM type the options choose, and
 // the VM library of that type.
@@ -421,6 +427,7 @@ void RunLaunchSequence(int argumentCount, char** argumentVector, LaunchReportCal
     ReadLauncherLocation(launch);
     ApplyPackaging(launch);
     ExpandArgumentsOfFiles(launch, argumentCount < 1 ? 0 : argumentCount - 1);
+    TakeLauncherOptions(launch);
     PrepareRuntime(launch);
     BindVm(launch);
     TakeProgramName(launch);

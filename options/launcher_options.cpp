@@ -115,6 +115,8 @@ void TakeOption(const TakenOption& option, ParseState* state) {
             // The choice of the VM type has taken it away; read alone, it is the VM's.
             AppendVmOption(state->vmOptions, option.argument, nullptr);
             break;
+        default:
+            break;  // the launcher's own options, which ParseLauncherOptions passes over
     }
 }
 
@@ -142,7 +144,13 @@ ParsedCommandLine ParseLauncherOptions(Arguments arguments, VmOptionList* vmOpti
             continue;
         }
         const char* value = reading.valueFollows ? TakeArgument(&rest) : reading.value;
-        TakeOption({argument, *reading.row, value}, &state);
+        TakenOption option = {argument, *reading.row, value};
+        if (reading.row->scope != OptionScope::LauncherOwn) {
+            TakeOption(option, &state);
+        } else if (reading.valueFollows && value == nullptr) {
+            // TakeLauncherSettings has taken the launcher's own options but one that lacks its value.
+            RecordMissingValue(option, &parsed);
+        }
         if (parsed.request != LauncherRequest::Launch || reading.row->end == OptionEnd::StopsReading) return parsed;
         if (reading.row->end == OptionEnd::AfterValue) {
             // -m: what follows its value is the application's.

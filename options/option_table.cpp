@@ -5,14 +5,22 @@
 // How to add an option: write its row below, at the place where it is to be
 // tried (the first row that matches decides, so an Attached spelling that
 // begins like another option's goes after it). The row says everything that
-// every pass needs: the spelling; how the value is taken (ValueForm); whether
-// the options end after it (OptionEnd); where it may stand (OptionScope:
-// LauncherOwn for the launcher's own settings, which JDK_JAVA_OPTIONS may not
-// hold and the VM never gets); and its action, which the option parser
-// (options/launcher_options.cpp) carries out. An option that does what an
-// existing action does needs nothing else; a new action is one case in the
-// parser. The expansion of argument files, the JDK_JAVA_OPTIONS check and the
-// choice of the VM type follow the row as it stands.
+// every pass needs: the spelling; how the value is taken (ValueForm: Next or
+// NextOrEquals for "--name <value>" and "--name=<value>", OptionalEquals for
+// "--name" alone or "--name=<value>", Attached for "-name:<value>" spelt
+// "-name:"); whether the options end after it (OptionEnd: StopsReading for
+// one that ends the launch once answered); where it may stand (OptionScope);
+// and its action. The expansion of argument files, the JDK_JAVA_OPTIONS check
+// and the choice of the VM type follow the row as it stands.
+//
+// An option of the launcher's own (scope LauncherOwn) is allowed on the
+// command line and in the descriptor's rows, refused in JDK_JAVA_OPTIONS,
+// and never given to the VM: it gets an action of its own, TakeLauncherSettings
+// (options/launcher_settings.h) takes it and its value out of the arguments
+// before the runtime is looked for, and the step that acts on it reads it
+// with FindLauncherSetting(launch.settings, <its action>). Any other option
+// whose action is new is one case in the option parser
+// (options/launcher_options.cpp), which carries out every other row.
 namespace {
 
 using VF = ValueForm;

@@ -13,6 +13,7 @@
 
 #include "options/argument_files.h"
 #include "options/launcher_options.h"
+#include "options/launcher_settings.h"
 #include "options/options_test_support.h"
 #include "options/vm_type_selection.h"
 
@@ -124,6 +125,7 @@ struct PassesResult {
     ParsedCommandLine parsed;
     Strings applicationArguments;
     std::string errors;  // on the standard error stream
+    LauncherSettings settings;
 };
 
 class AllPassesTest : public testing::Test {
@@ -144,7 +146,7 @@ protected:
         return "@" + (directory / name).string();
     }
 
-    // Runs the expansion, the VM type choice and the parser, as the launch
+    // Runs the expansion, the launcher's own options, the VM type choice and the parser, as the launch
     // does, on "prog", the packaging's `rows`, then `commandLine`.
     PassesResult Run(const Strings& commandLine, const char* environment = nullptr, const Strings& rows = {}) {
         texts = {"prog"};
@@ -163,6 +165,7 @@ protected:
             result.failure = expanded.message;
             return result;
         }
+        TakeLauncherSettings(&arguments, &result.settings);
         const char* vmType = nullptr;
         EXPECT_FALSE(SelectVmType(table, &arguments, &vmType).failed);
         result.vmType = vmType;
@@ -317,6 +320,11 @@ TEST_F(AllPassesTest, EveryRowIsFollowedByEveryPass) {
             }
             if (row.scope == OptionScope::LauncherOwn) {
                 EXPECT_EQ(vmOptions, Strings{}) << shown << ": the launcher's own, never the VM's";
+                const LauncherSetting* setting = FindLauncherSetting(result.settings, row.action);
+                ASSERT_NE(setting, nullptr) << shown;
+                EXPECT_EQ(setting->row, &row) << shown;
+                const char* value = valueFollows ? "-zero" : form == spelling ? nullptr : "v";
+                EXPECT_STREQ(setting->value, value) << shown;
             }
             if (row.action == OptionAction::DisablesArgumentFiles || row.action == OptionAction::SelectsVm) {
                 EXPECT_EQ(vmOptions, Strings{}) << shown << ": taken away before the parser";
@@ -380,6 +388,63 @@ TEST_F(AllPassesTest, EnvironmentOptionsRefuseWhatMayNotStandThere) {
         EXPECT_EQ(Run({}, nullptr, {written.substr(0, written.find(' ')), "v"}).failure, "") << written;
     }
     EXPECT_GE(refusedRows, 3) << "-jar, -m and --module at least";
+}
+
+// ---- The launcher's own options ----------------------------------------------------
+
+// Without an option of the launcher's own, the arguments stay as they are.
+TEST_F(AllPassesTest, NoLauncherOptionLeavesTheArgumentsAsTheyAre) {
+    const char* vector[] = {"prog", "-cp", "lib", "-Dk", "--module-path=m", "Main", "x", nullptr};
+    Arguments arguments = {7, vector};
+    LauncherSettings settings;
+    TakeLauncherSettings(&arguments, &settings);
+    EXPECT_EQ(arguments.count, 7);
+    EXPECT_EQ(arguments.vector, vector);
+    EXPECT_EQ(Strings(vector, vector + 7), (Strings{"prog", "-cp", "lib", "-Dk", "--module-path=m", "Main", "x"}));
+    EXPECT_EQ(settings.count, 0);
+    EXPECT_EQ(FindLauncherSetting(settings, OptionAction::ClassPath), nullptr);
+}
+
+// Each option of the launcher's own is taken from the command line and
+// from the descriptor's rows, the last one given counting; after the end of
+// the options it is the application's; without its value it is the usage
+// error of that option.
+TEST_F(AllPassesTest, TheLauncherOwnOptionsLeaveTheArgumentsForTheSettings) {
+    int launcherRows = 0;
+    for (int i = 0; i < kOptionRowCount; i++) {
+        const OptionRow& row = kOptionRows[i];
+        if (row.scope != OptionScope::LauncherOwn) continue;
+        launcherRows++;
+        std::string spelling = row.spelling;
+        bool takesNext = row.value == ValueForm::Next || row.value == ValueForm::NextOrEquals;
+        // The value as the next argument, or written in (after "=" or attached).
+        std::string joiner = row.value == ValueForm::Attached ? "" : "=";
+        auto given_as = [&](const std::string& value) {
+            if (takesNext) return Strings{spelling, value};
+            return Strings{row.value == ValueForm::None ? spelling : spelling + joiner + value};
+        };
+        Strings first = given_as("one");
+        Strings second = given_as("two");
+        Strings commandLine = second;
+        commandLine.insert(commandLine.end(), {"-Dk", "Main", spelling});
+        PassesResult given = Run(commandLine, nullptr, first);
+        const LauncherSetting* setting = FindLauncherSetting(given.settings, row.action);
+        ASSERT_NE(setting, nullptr) << spelling;
+        EXPECT_EQ(given.settings.count, row.end == OptionEnd::StopsReading ? 1 : 2) << spelling;
+        if (row.value != ValueForm::None && row.end != OptionEnd::StopsReading) {
+            EXPECT_STREQ(setting->value, "two") << spelling << ": the last one given";
+        }
+        if (row.end == OptionEnd::StopsReading) continue;
+        EXPECT_EQ(given.vmOptions, Strings{"-Dk"}) << spelling;
+        EXPECT_STREQ(given.parsed.mainClassName, "Main") << spelling;
+        EXPECT_EQ(given.applicationArguments, Strings{spelling}) << spelling << ": after the class, the application's";
+        if (!takesNext) continue;
+        PassesResult lacking = Run({"-Dk", spelling});
+        EXPECT_EQ(lacking.parsed.request, LauncherRequest::MissingValue) << spelling;
+        EXPECT_STREQ(lacking.parsed.optionLackingValue, row.spelling);
+        EXPECT_EQ(FindLauncherSetting(lacking.settings, row.action), nullptr) << spelling;
+    }
+    if (launcherRows == 0) GTEST_SKIP() << "the table has no option of the launcher's own yet";
 }
 
 }  // namespace
