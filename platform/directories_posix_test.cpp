@@ -14,10 +14,7 @@
 namespace {
 
 std::string FreshDirectory(const char* name) {
-    std::string directory =
-        ::testing::TempDir() + "jlaunch_directories_" + name + "_" + std::to_string(getpid());
-    MakeTestDirectories(directory);
-    return directory;
+    return MakeTestTempDirectory(std::string("jlaunch-directories-") + name).string();
 }
 
 void CollectName(const char* name, void* context) {

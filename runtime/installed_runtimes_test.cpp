@@ -42,10 +42,9 @@ struct HomeLayout {
 class InstalledRuntimesTest : public RegistryFileTest {
 protected:
     void SetUp() override {
-        root_ = ::testing::TempDir() + "jlaunch_runtimes_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-                std::to_string(getpid());
-        MakeTestDirectories(root_);
+        root_ = MakeTestTempDirectory(std::string("jlaunch-runtimes-") +
+                                      ::testing::UnitTest::GetInstance()->current_test_info()->name())
+                    .string();
         setenv("JLAUNCH_FILE_SYSTEM_ROOT", root_.c_str(), 1);
         unsetenv("JAVA_HOME");
         processTraceEnabled = false;

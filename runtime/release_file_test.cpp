@@ -13,11 +13,7 @@
 
 namespace {
 
-std::string FreshDirectory(const std::string& name) {
-    std::string directory = ::testing::TempDir() + "jlaunch_facts_" + name + "_" + std::to_string(getpid());
-    mkdir(directory.c_str(), 0755);
-    return directory;
-}
+std::string FreshDirectory(const std::string& name) { return MakeTestTempDirectory("jlaunch-facts-" + name).string(); }
 
 struct ReleaseCase {
     const char* what;

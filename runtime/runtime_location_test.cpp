@@ -17,12 +17,8 @@
 
 namespace {
 
-/// A fresh directory for one test, below the test temporary directory.
-std::string FreshDirectory(const char* name) {
-    std::string directory = ::testing::TempDir() + "jlaunch_runtime_" + name + "_" + std::to_string(getpid());
-    mkdir(directory.c_str(), 0755);
-    return directory;
-}
+/// A fresh directory for one test, below the temporary folder.
+std::string FreshDirectory(const char* name) { return MakeTestTempDirectory(std::string("jlaunch-runtime-") + name).string(); }
 
 TEST(ApplicationHome, IsTheDirectoryAboveTheExecutablesOwn) {
     char executable[4096] = {};

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the three targets (win32, win64, posix) and runs every test in one
 # CTest run; then the sanitizer run, a bounded fuzz run of every fuzz target
-# and a smoke run of the start-up benchmark. Ends with one summary line.
+# and a smoke run of the start-up benchmark; last, that the run left nothing
+# in its temporary folder. Ends with one summary line.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${JLAUNCH_BUILD_DIR:-$root/build}
@@ -21,6 +22,22 @@ stage() {  # name, command...: runs one stage and counts it
   local name=$1; shift
   echo "== $name"
   if "$@"; then passed=$((passed + 1)); else echo "FAILED: $name"; failed=$((failed + 1)); fi
+}
+
+# Every stage runs with a temporary folder of its own (TMPDIR, and
+# TEST_TMPDIR, which GoogleTest reads), empty at the start: whatever is in it
+# at the end is what the run left behind.
+temporary_folder="$build/tmp"
+rm -rf "$temporary_folder"
+mkdir -p "$temporary_folder"
+export TMPDIR="$temporary_folder" TEST_TMPDIR="$temporary_folder"
+temporary_folder_left_empty() {
+  local left
+  left=$(ls -A "$temporary_folder")
+  [[ -z $left ]] && return 0
+  echo "left in the temporary folder $temporary_folder:"
+  printf '  %s\n' $left
+  return 1
 }
 
 configure_and_build win32 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"
@@ -43,6 +60,7 @@ fi
 stage "sanitizer run (ASan + UBSan)" "$root/tools/sanitize.sh" "$build/sanitize"
 stage "fuzz run, ${fuzz_seconds}s a target" env JLAUNCH_FUZZ_BUILD_DIR="$build/fuzz" "$root/tools/fuzz.sh" "$fuzz_seconds"
 stage "benchmark smoke run" "$root/bench/run.sh" --smoke "$build/posix"
+stage "nothing left in the temporary folder" temporary_folder_left_empty
 
 echo "check: $passed passed, $failed failed"
 [[ $failed -eq 0 ]]

@@ -22,6 +22,7 @@ import re
 import select
 import shutil
 import subprocess
+import tempfile
 import time
 import warnings
 from dataclasses import dataclass
@@ -58,10 +59,38 @@ def pytest_addoption(parser):
 
 def pytest_configure(config):
     testvm_lines.set_target(config.getoption("--target"))
+    if config.option.basetemp is None:
+        # The run's sandboxes go into a folder of its own below the temporary
+        # folder, which the run removes when every test passed (see
+        # pytest_unconfigure), in place of pytest's own folder, which keeps
+        # the last three runs.
+        config.option.basetemp = tempfile.mkdtemp(prefix="jlaunch-blackbox-")
+        config.stash[_OWN_BASETEMP] = config.option.basetemp
     for name, text in (("realvm", "needs a real Java VM: POSIX only"),
                        ("windows_only", "only for the Windows builds"),
                        ("posix_only", "only for the POSIX build")):
         config.addinivalue_line("markers", f"{name}: {text}")
+
+
+_OWN_BASETEMP = pytest.StashKey[str]()
+
+
+def pytest_sessionfinish(session, exitstatus):
+    session.config.stash[_EXIT_STATUS] = exitstatus
+
+
+_EXIT_STATUS = pytest.StashKey[int]()
+
+
+def pytest_unconfigure(config):
+    """Removes the run's own folder of sandboxes unless a test failed; a failed test's sandbox stays."""
+    basetemp = config.stash.get(_OWN_BASETEMP, None)
+    if basetemp is None:
+        return
+    if config.stash.get(_EXIT_STATUS, 1) in (pytest.ExitCode.OK, pytest.ExitCode.NO_TESTS_COLLECTED):
+        shutil.rmtree(basetemp, ignore_errors=True)
+    else:
+        print(f"the sandboxes of the failed tests are kept in {basetemp}")
 
 
 def pytest_collection_modifyitems(config, items):

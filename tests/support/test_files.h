@@ -10,13 +10,45 @@
 #include <vector>
 
 #include <stdlib.h>
+#include <unistd.h>
 
-/// A fresh, empty folder below the system's temporary folder, named after `stem`.
+namespace test_files_detail {
+
+/// The folders that MakeTestTempDirectory made in this test program, removed
+/// with everything in them when the program ends, so that a test leaves
+/// nothing in the temporary folder whether or not it removes its own. A
+/// child process that the program forks removes nothing of its parent's.
+class MadeTempDirectories {
+public:
+    void add(const std::filesystem::path& path) { paths_.push_back(path); }
+    ~MadeTempDirectories() {
+        if (getpid() != owner_) return;
+        for (const std::filesystem::path& path : paths_) {
+            std::error_code error;
+            std::filesystem::remove_all(path, error);
+        }
+    }
+
+private:
+    pid_t owner_ = getpid();
+    std::vector<std::filesystem::path> paths_;
+};
+
+inline MadeTempDirectories& TempDirectoriesMade() {
+    static MadeTempDirectories made;
+    return made;
+}
+
+}  // namespace test_files_detail
+
+/// A fresh, empty folder below the system's temporary folder, named after
+/// `stem`; it is removed with what it holds when the test program ends.
 inline std::filesystem::path MakeTestTempDirectory(const std::string& stem) {
     std::string pattern = (std::filesystem::temp_directory_path() / (stem + "-XXXXXX")).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     EXPECT_NE(mkdtemp(name.data()), nullptr) << pattern;
+    test_files_detail::TempDirectoriesMade().add(name.data());
     return std::filesystem::path(name.data());
 }
 
