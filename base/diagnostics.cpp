@@ -69,13 +69,9 @@ void WriteVersionLine(const char* line) {
     std::fputs(line, stderr);
 }
 
-void ReportMessage(const char* message, bool show) {
-    if (!show) return;
-    WriteErrorText("%s\n", message);
-}
+void ReportMessage(const char* message) { WriteErrorText("%s\n", message); }
 
-void ReportFormattedMessage(const char* format, const char* argument, bool show) {
-    if (!show) return;
+void ReportFormattedMessage(const char* format, const char* argument) {
     WriteErrorText(format, argument);
     WriteErrorText("\n");
 }

@@ -59,12 +59,12 @@ void WriteHelpBytes(const char* bytes, size_t length);
 /// error stream as it stands (-fullversion's line, its newline included).
 void WriteVersionLine(const char* line);
 
-/// When show is set: the message and a newline on the standard error stream.
-void ReportMessage(const char* message, bool show);
+/// The message and a newline on the standard error stream.
+void ReportMessage(const char* message);
 
-/// When show is set: the format filled with `argument` on the standard error
-/// stream, then "\n" as a second write.
-void ReportFormattedMessage(const char* format, const char* argument, bool show);
+/// The format filled with `argument` on the standard error stream, then "\n"
+/// as a second write.
+void ReportFormattedMessage(const char* format, const char* argument);
 
 /// A new heap text, from AllocOrDie, holding `format` as vprintf fills it
 /// with `arguments`, and its length in `length`; null when the format cannot

@@ -7,15 +7,10 @@
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
 
-TEST(Reporters, ShowFlagDecidesWhetherAnythingIsWritten) {
+TEST(Reporters, WriteTheMessageAndANewline) {
     CaptureStderr();
-    ReportMessage("hidden", false);
-    ReportFormattedMessage("Error loading: %s", "hidden", false);
-    EXPECT_EQ(GetCapturedStderr(), "");
-
-    CaptureStderr();
-    ReportMessage("Could not create the Java virtual machine.", true);
-    ReportFormattedMessage("Error loading: %s", "C:\\jre\\bin\\client\\jvm.dll", true);
+    ReportMessage("Could not create the Java virtual machine.");
+    ReportFormattedMessage("Error loading: %s", "C:\\jre\\bin\\client\\jvm.dll");
     EXPECT_EQ(GetCapturedStderr(),
               "Could not create the Java virtual machine.\n"
               "Error loading: C:\\jre\\bin\\client\\jvm.dll\n");
@@ -41,8 +36,8 @@ TEST(LaunchReportKeeping, ErrorAndHelpTextsAreKeptBesideTheStreamsWarningsNever)
     testing::internal::CaptureStdout();
     WriteErrorText("Error opening registry key '%s'\n", "Software\\JavaSoft");
     WriteWarningText("Warning: %s option is no longer supported.\n", "-cs");
-    ReportMessage("Error: could not find Java 2 Runtime Environment.", true);
-    ReportFormattedMessage("%s requires class path specification", "-cp", true);
+    ReportMessage("Error: could not find Java 2 Runtime Environment.");
+    ReportFormattedMessage("%s requires class path specification", "-cp");
     WriteHelpText("Usage: %s [-options] class [args...]\n", "myapp.exe");
     WriteHelpBytes("a\0b\n", 4);
     WriteVersionLine("myapp.exe full version \"1.4\"\n");

@@ -66,7 +66,7 @@ struct Launch {
     ModuleToRun module = {nullptr, nullptr};  // -m: the module and the class named, if any
     JavaVM* vm = nullptr;
     JNIEnv* env = nullptr;
-    const char* mainClassName = nullptr;
+    const char* mainClassName = nullptr;  // the class named on the command line, if any
     int exitStatus = kExitFailure;
     const char* failureMessage = nullptr;
     jclass mainClass = nullptr;
@@ -97,7 +97,7 @@ void KeepReportForBox(Launch& launch) {
 // Ends the launch with a step's status and closing message when the step failed.
 void EndIfFailed(const Launch& launch, const StepOutcome& outcome) {
     if (!outcome.failed) return;
-    if (outcome.message != nullptr) ReportMessage(outcome.message, true);
+    if (outcome.message != nullptr) ReportMessage(outcome.message);
     EndLaunch(launch, outcome.status);
 }
 
@@ -206,18 +206,16 @@ void SetDefaultClassPath(Launch& launch) {
             PrintFullVersion(launch.programName);
             break;
         case LauncherRequest::MissingClassPath:
-            ReportFormattedMessage("%s requires class path specification", launch.command.optionLackingValue,
-                                   true);
+            ReportFormattedMessage("%s requires class path specification", launch.command.optionLackingValue);
             PrintUsageText(launch.programName, launch.knownVms);
             EndLaunch(launch, kExitFailure);
         case LauncherRequest::MissingValue:
-            ReportFormattedMessage("Error: %s requires a value", launch.command.optionLackingValue, true);
+            ReportFormattedMessage("Error: %s requires a value", launch.command.optionLackingValue);
             PrintUsageText(launch.programName, launch.knownVms);
             EndLaunch(launch, kExitFailure);
         case LauncherRequest::SourceFileMode:
             ReportMessage("Error: --source is not supported: this launcher runs classes, JARs and modules, "
-                          "not source files",
-                          true);
+                          "not source files");
             EndLaunch(launch, kExitFailure);
         case LauncherRequest::LongUsage:
             PrintUsageText(launch.programName, launch.knownVms);
@@ -269,7 +267,7 @@ void CreateVm(Launch& launch) {
 [[noreturn]] void LeaveLaunch(Launch& launch) {
     std::fflush(stdout);
     launch.vm->functions->DestroyJavaVM(launch.vm);
-    if (launch.failureMessage != nullptr) ReportMessage(launch.failureMessage, true);
+    if (launch.failureMessage != nullptr) ReportMessage(launch.failureMessage);
     EndLaunch(launch, launch.exitStatus);
 }
 
@@ -356,11 +354,13 @@ void ResolveMainClass(Launch& launch) {
         className = MakeJavaString(launch.env, launch.mainClassName);
         if (className == nullptr) FailWith(launch, "Failed to load Main Class: %s", launch.mainClassName);
     }
-    launch.mainClassName = launch.env->functions->GetStringUTFChars(launch.env, className, nullptr);
-    if (launch.mainClassName == nullptr) DescribeAndLeave(launch);
-    launch.mainClass = FindMainClass(launch.env, launch.mainClassName);
+    // The name's modified UTF-8 lives only until it is released: it is kept
+    // nowhere beyond this step.
+    const char* classNameUtf = launch.env->functions->GetStringUTFChars(launch.env, className, nullptr);
+    if (classNameUtf == nullptr) DescribeAndLeave(launch);
+    launch.mainClass = FindMainClass(launch.env, classNameUtf);
     if (launch.mainClass == nullptr) DescribeAndLeave(launch);
-    launch.env->functions->ReleaseStringUTFChars(launch.env, className, launch.mainClassName);
+    launch.env->functions->ReleaseStringUTFChars(launch.env, className, classNameUtf);
 }
 
 // A static main(String[]).
