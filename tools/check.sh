@@ -31,12 +31,21 @@ temporary_folder="$build/tmp"
 rm -rf "$temporary_folder"
 mkdir -p "$temporary_folder"
 export TMPDIR="$temporary_folder" TEST_TMPDIR="$temporary_folder"
+# Wine keeps its servers' sockets in a folder of its own there (wine-XXXXXX,
+# holding server-* folders), as it does in /tmp for every later run: that
+# folder is Wine's, not the suite's.
 temporary_folder_left_empty() {
-  local left
-  left=$(ls -A "$temporary_folder")
-  [[ -z $left ]] && return 0
+  local entry left=()
+  for entry in "$temporary_folder"/* "$temporary_folder"/.[!.]*; do
+    [[ -e $entry || -L $entry ]] || continue
+    if [[ $(basename "$entry") == wine-* && -z $(find "$entry" -mindepth 1 -maxdepth 1 ! -name 'server-*') ]]; then
+      continue
+    fi
+    left+=("$(basename "$entry")")
+  done
+  [[ ${#left[@]} -eq 0 ]] && return 0
   echo "left in the temporary folder $temporary_folder:"
-  printf '  %s\n' $left
+  printf '  %s\n' "${left[@]}"
   return 1
 }
 
