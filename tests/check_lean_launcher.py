@@ -34,6 +34,9 @@ def check_sizes(budget, executables):
         verdict = "within" if size <= budget else "OVER"
         print(f"{exe}: {size:,} bytes, {verdict} the budget of {budget:,} bytes ({budget - size:+,})")
         failed |= size > budget
+    if failed:
+        print("How the room is shared, and ways to stay within it: docs/performance.md, "
+              "'The room that is left, and how it is shared'")
     return failed
 
 
