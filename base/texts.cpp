@@ -31,3 +31,12 @@ char* JoinLines(const char* first, const char* second) {
     std::memcpy(joined + firstLength + 1, second, secondSize);
     return joined;
 }
+
+char* JoinTexts(const char* first, const char* second) {
+    size_t firstLength = std::strlen(first);
+    size_t secondSize = std::strlen(second) + 1;
+    char* joined = static_cast<char*>(AllocOrDie(firstLength + secondSize));
+    std::memcpy(joined, first, firstLength);
+    std::memcpy(joined + firstLength, second, secondSize);
+    return joined;
+}

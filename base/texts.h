@@ -14,3 +14,7 @@ char* CopyText(const char* start, size_t length);
 
 /// A new heap text, from AllocOrDie: `first`, a line feed, then `second`.
 char* JoinLines(const char* first, const char* second);
+
+/// A new heap text, from AllocOrDie: `first` directly followed by `second`,
+/// each copied once (a long `second`, such as a class path, is not formatted).
+char* JoinTexts(const char* first, const char* second);

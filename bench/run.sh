@@ -327,16 +327,34 @@ sys.stdout.write("\r\n".join(lines))
 EOF
 }
 
+# make_jars <directory> <count>: count empty files named as JARs.
+make_jars() {
+  python3 - "$1" "$2" <<'EOF'
+import os, sys
+directory, count = sys.argv[1], int(sys.argv[2])
+os.makedirs(directory, exist_ok=True)
+for index in range(count):
+    open(os.path.join(directory, f"lib{index:06d}.jar"), "wb").close()
+EOF
+}
+
 # prepare_own <name> <setup: files=N | descriptor=yes|no | cfg=N | aliases=N | registry=N |
-# requirement=ROW | args=N>...: the runtime tree of a case and its two command
-# files, <name>.jlaunch and <name>.trivial (the do-nothing program with the
-# same arguments). A registry case's descriptor row is 1.4 (the classic
-# lookup) or the requirement ROW, whose search sees no installers' folders.
+# requirement=ROW | args=N | wildcard=N | options=N | environment-options=N>...: the
+# runtime tree of a case and its two command files, <name>.jlaunch and
+# <name>.trivial (the do-nothing program with the same arguments). A registry
+# case's descriptor row is 1.4 (the classic lookup) or the requirement ROW,
+# whose search sees no installers' folders. wildcard=N runs with -cp
+# <home>/jars/* over N JARs; options=N gives N -D options on the command line,
+# environment-options=N the same N options in JDK_JAVA_OPTIONS (through env).
 prepare_own() {
   local name=$1; shift
   local home=$own_root/$name files=0 descriptor="" cfg="" aliases="" registry="" requirement="" argument_count=0 setting
+  local wildcard=0 option_count=0 environment_option_count=0
   for setting in "$@"; do
     case $setting in
+      wildcard=*) wildcard=${setting#wildcard=} ;;
+      options=*) option_count=${setting#options=} ;;
+      environment-options=*) environment_option_count=${setting#environment-options=} ;;
       files=*) files=${setting#files=} ;;
       descriptor=*) descriptor=${setting#descriptor=} ;;
       cfg=*) cfg=${setting#cfg=} ;;
@@ -347,11 +365,12 @@ prepare_own() {
     esac
   done
   # The tree is kept between runs when its recipe has not changed.
-  local recipe="$files|$descriptor|$cfg|$aliases|$registry|$requirement|$(stat -c '%s %Y' "$launcher" "$testvm" | tr '\n' ' ')"
+  local recipe="$files|$descriptor|$cfg|$aliases|$registry|$requirement|$wildcard|$(stat -c '%s %Y' "$launcher" "$testvm" | tr '\n' ' ')"
   if [[ ! -f $home/recipe || $(cat "$home/recipe") != "$recipe" ]]; then
     echo "setting up $name ..." >&2
     make_jre "$home" "$testvm" copy
     if [[ $files -gt 0 ]]; then make_files "$home/bin" "$files"; fi
+    if [[ $wildcard -gt 0 ]]; then make_jars "$home/jars" "$wildcard"; fi
     if [[ -n $descriptor ]]; then descriptor_rows "$descriptor" > "$home/bin/java.vuze"; fi
     if [[ -n $cfg ]]; then jvm_cfg_lines "$cfg" > "$home/lib/jvm.cfg"; fi
     if [[ -n $aliases ]]; then alias_chain "$aliases" > "$home/lib/jvm.cfg"; fi
@@ -367,7 +386,17 @@ prepare_own() {
   fi
   local arguments=() index program=("$home/bin/java") before=()
   if [[ -n $aliases ]]; then arguments=("-a$((aliases - 1))"); fi
-  if [[ -z $descriptor && -z $registry ]]; then arguments+=(-cp . Hello); fi
+  # Short options: a variable's value may not exceed 128 KiB.
+  for ((index = 0; index < option_count; index++)); do arguments+=("-Dx$index"); done
+  if [[ $environment_option_count -gt 0 ]]; then
+    before=(/usr/bin/env "JDK_JAVA_OPTIONS=$(for ((index = 0; index < environment_option_count; index++)); do
+      printf -- '-Dx%d ' "$index"; done)")
+  fi
+  if [[ $wildcard -gt 0 ]]; then
+    arguments+=(-cp "$home/jars/*" Hello)
+  elif [[ -z $descriptor && -z $registry ]]; then
+    arguments+=(-cp . Hello)
+  fi
   if [[ -n $registry ]]; then
     # Both commands go through env, which names the registry file.
     before=(/usr/bin/env "JLAUNCH_REGISTRY_FILE=$home/registry.reg")
@@ -479,6 +508,10 @@ own_case registry-requirement-100k 100000 \
 own_case args-1k 1000 "1,000 application arguments" args=1000
 own_case args-10k 10000 "10,000 application arguments" args=10000
 own_case args-100k 100000 "100,000 application arguments" args=100000
+own_case wildcard-100k 100000 "-cp jars/* over 100,000 JARs" wildcard=100000
+own_case options-10k 10000 "10,000 -D options on the command line" options=10000
+own_case environment-options-10k 10000 "the same 10,000 -D options in JDK_JAVA_OPTIONS (through env)" \
+  environment-options=10000
 
 if [[ $mode == profile ]]; then
   exit $((failures > 0))

@@ -6,6 +6,7 @@
 #include "base/bounded_text.h"
 #include "base/diagnostics.h"
 #include "base/growing_array.h"
+#include "base/texts.h"
 
 static const char kCommandPropertyPrefix[] = "-Dsun.java.command=";
 
@@ -19,7 +20,9 @@ void AppendVmOption(VmOptionList* list, const char* optionString, void* extraInf
 }
 
 void SetClassPathOption(VmOptionList* list, const char* classPath) {
-    AppendVmOption(list, FormatNewText("-Djava.class.path=%s", classPath), nullptr);
+    // Copied behind its prefix in one pass: a class path of many thousand
+    // JARs is not walked twice by the formatter, measuring and then writing.
+    AppendVmOption(list, JoinTexts("-Djava.class.path=", classPath), nullptr);
 }
 
 void SetCommandProperty(VmOptionList* list, const char* mainClassName, const char* jarFile, int argumentCount,
