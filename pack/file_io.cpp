@@ -88,7 +88,9 @@ void WriteNewFile(const std::string& path, const Bytes& bytes, bool executable) 
 #else
     FILE* file = OpenFile(temporary, "wb");
 #endif
-    if (file == nullptr) throw PackError("cannot write " + path + ": " + Reason(errno));
+    if (file == nullptr) {
+        throw PackError("cannot write " + path + ": " + (errno == ENOENT ? "its folder does not exist" : Reason(errno)));
+    }
     bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     int error = errno;
     if (std::fclose(file) != 0 && written) {

@@ -2,7 +2,8 @@
 // through the system's own resource and version functions, as Explorer and
 // a resource editor do. The black-box tests run it under Wine.
 //
-//   resource_probe version <exe>             the version information, one field a line
+//   resource_probe version <exe> [field...]  the version information, one field a line (the
+//                                            usual strings, then the fields named)
 //   resource_probe manifest <exe>            the manifest (RT_MANIFEST 1), byte for byte
 //   resource_probe icons <exe>               the images of icon group 1, one a line
 //   resource_probe replace-icon <exe> <ico>  icon group 1 and its images replaced by the .ico's
@@ -20,6 +21,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -46,7 +48,7 @@ void PrintVersionNumber(const char* name, DWORD high, DWORD low) {
                 static_cast<unsigned>(HIWORD(low)), static_cast<unsigned>(LOWORD(low)));
 }
 
-int PrintVersion(const wchar_t* exe) {
+int PrintVersion(const wchar_t* exe, int extraCount, wchar_t** extraFields) {
     DWORD ignored = 0;
     DWORD size = GetFileVersionInfoSizeW(exe, &ignored);
     if (size == 0) return Fail("GetFileVersionInfoSizeW");
@@ -75,7 +77,9 @@ int PrintVersion(const wchar_t* exe) {
 
     static const wchar_t* const kFields[] = {L"ProductName", L"ProductVersion", L"FileVersion",
                                              L"FileDescription", L"InternalName", L"OriginalFilename"};
-    for (const wchar_t* field : kFields) {
+    std::vector<const wchar_t*> fields(std::begin(kFields), std::end(kFields));
+    fields.insert(fields.end(), extraFields, extraFields + extraCount);
+    for (const wchar_t* field : fields) {
         wchar_t path[128];
         swprintf(path, 128, L"\\StringFileInfo\\%04x%04x\\%ls", translation->language, translation->codePage,
                  field);
@@ -215,13 +219,13 @@ int SetRows(const wchar_t* exe, const wchar_t* rowsFile) {
 int wmain(int argc, wchar_t** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
     std::wstring command = argc > 1 ? argv[1] : L"";
-    if (argc == 3 && command == L"version") return PrintVersion(argv[2]);
+    if (argc >= 3 && command == L"version") return PrintVersion(argv[2], argc - 3, argv + 3);
     if (argc == 3 && command == L"manifest") return PrintManifest(argv[2]);
     if (argc == 3 && command == L"icons") return PrintIcons(argv[2]);
     if (argc == 4 && command == L"replace-icon") return ReplaceIcon(argv[2], argv[3]);
     if (argc == 4 && command == L"replace-manifest") return ReplaceManifest(argv[2], argv[3]);
     if (argc == 4 && command == L"set-rows") return SetRows(argv[2], argv[3]);
-    std::fprintf(stderr,
-                 "usage: resource_probe version|manifest|icons <exe> | replace-icon|replace-manifest|set-rows <exe> <file>\n");
+    std::fprintf(stderr, "usage: resource_probe version <exe> [field...] | manifest|icons <exe> |"
+                         " replace-icon|replace-manifest|set-rows <exe> <file>\n");
     return 1;
 }
