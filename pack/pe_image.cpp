@@ -330,6 +330,9 @@ Bytes ReplaceResources(const Bytes& file, const PeImage& image, const std::vecto
         throw PackError(what + ": data after its last section");
     }
 
+    size_t headersEnd = image.sections.back().headerOffset + kSectionHeaderSize;
+    if (old.rawOffset < headersEnd) throw Damaged(what, "its resources overlap its headers");
+
     Bytes out(file.begin(), file.begin() + old.rawOffset);
     Bytes section = ResourceSection(resources, old.virtualAddress);
     uint32_t newVirtualSize = static_cast<uint32_t>(section.size());
