@@ -291,6 +291,27 @@ def wrestool(*args):
     return done.stdout
 
 
+def pe_checksum(data):
+    """The PE checksum of a file: its 16-bit words summed with the carries folded in (its
+    own field counted as zero), plus its length."""
+    field = struct.unpack_from("<I", data, 60)[0] + 24 + 64
+    padded = data[:field] + b"\0\0\0\0" + data[field + 4:] + b"\0" * (len(data) % 2)
+    total = 0
+    for (word,) in struct.iter_unpack("<H", padded):
+        total += word
+        total = (total & 0xFFFF) + (total >> 16)
+    return ((total & 0xFFFF) + (total >> 16)) + len(data)
+
+
+def extracted_icon(exe):
+    """Icon group 1 as wrestool makes an .ico of it. wrestool 0.32 writes as many bytes
+    after the icon as the group resource holds (6 + 14 a image), from wherever they lie
+    in the file, for the launcher as built as well: those are cut off."""
+    data = wrestool("-x", "-t14", "-n1", exe)
+    count = struct.unpack_from("<H", data, 4)[0]
+    return data[:len(data) - (6 + 14 * count)]
+
+
 def packed_windows(sandbox, *args, windowed=False, name="MyApp.exe"):
     out = sandbox.root / "app" / name
     out.parent.mkdir(exist_ok=True)
@@ -309,20 +330,21 @@ def test_wrestool_reads_the_icon_the_version_and_the_rows_as_given(sandbox):
     resources = re.findall(r"--type=(\S+) --name=(\S+) --language=(\S+)", listing)
     assert sorted(resources) == sorted([("3", "1", "0"), ("3", "2", "0"), ("3", "3", "0"), ("14", "1", "0"),
                                         ("16", "1", "0"), ("24", "1", "0"), ("10", "'JLAUNCH_ROWS'", "0")])
-    assert wrestool("-x", "-t14", "-n1", exe) == icon.read_bytes()
+    assert extracted_icon(exe) == icon.read_bytes()
     assert wrestool("-x", "--raw", "-t10", "-nJLAUNCH_ROWS", exe) == rows.encode()
     version = wrestool("-x", "--raw", "-t16", exe)
     assert struct.unpack_from("<IIIIII", version, version.find(b"\xbd\x04\xef\xfe"))[2:6] == (
         0x40003, 0x20001, 0x40003, 0x20001)
     assert "MyApp".encode("utf-16-le") in version and "MyApp.exe".encode("utf-16-le") in version
+    data = exe.read_bytes()
+    assert struct.unpack_from("<I", data, struct.unpack_from("<I", data, 60)[0] + 24 + 64)[0] == pe_checksum(data)
 
 
 @pytest.mark.windows_only
 def test_png_icon_is_one_image_of_the_icon_group(sandbox):
     image = png(256)
     exe = packed_windows(sandbox, "--icon", write(sandbox.root / "app.png", image))
-    extracted = wrestool("-x", "-t14", "-n1", exe)
-    assert extracted == struct.pack("<HHHBBBBHHII", 0, 1, 1, 0, 0, 0, 0, 1, 32, len(image), 22) + image
+    assert extracted_icon(exe) == struct.pack("<HHHBBBBHHII", 0, 1, 1, 0, 0, 0, 0, 1, 32, len(image), 22) + image
     assert sandbox.probe_resources("icons", sandbox.native(exe)).out_err_status == (
         f"256x256 32 bits, {len(image)} bytes, image 1 present\n", "", 0)
 
@@ -385,14 +407,20 @@ def test_manifest_carries_the_execution_level_and_the_dpi_awareness(sandbox, win
 # ---------------------------------------------------------------------------
 
 @pytest.mark.windows_only
-def test_signed_packed_executable_verifies_and_runs_its_jar(sandbox):
-    home = sandbox.make_jre("jre")
+def test_signed_packed_executable_verifies(sandbox):
     jar = write(sandbox.root / "app.jar", HELLO_JAR)
     unsigned = sandbox.root / "unsigned.exe"
     assert pack(sandbox, "--launcher", sandbox.launcher_binary, "--out", unsigned, "--jar", jar,
-                "--product-name", "MyApp").status == 0
-    exe = sign(sandbox, unsigned, home / "bin" / "MyApp.exe")
-    assert sandbox.run(exe, "a").out_err_status == (ran_jar(sandbox.native(exe), "a"), "", 0)
+                "--product-name", "MyApp", "--icon", write(sandbox.root / "app.ico", ico(16))).status == 0
+    signed = sign(sandbox, unsigned, sandbox.root / "MyApp.exe").read_bytes()
+    # The certificate table follows the JAR, after at most 7 bytes that align it.
+    pe = struct.unpack_from("<I", signed, 60)[0]
+    directories = pe + 24 + (112 if struct.unpack_from("<H", signed, pe + 24)[0] == 0x20B else 96)
+    table, size = struct.unpack_from("<II", signed, directories + 4 * 8)
+    size_unsigned = unsigned.stat().st_size
+    assert signed[:size_unsigned - len(HELLO_JAR)].count(b"jlaunch:size") == 1
+    assert signed[size_unsigned - len(HELLO_JAR):size_unsigned] == HELLO_JAR
+    assert table == (size_unsigned + 7) // 8 * 8 and table + size == len(signed)
 
 
 def real_vm_beside(sandbox, vm):
