@@ -23,7 +23,7 @@ from pathlib import Path
 import pytest
 
 from conftest import Result
-from testvm_lines import ran_jar, stored_jar
+from testvm_lines import ran, ran_jar, stored_jar
 
 ROOT = Path(__file__).resolve().parents[2]
 HELLO_JAR = stored_jar()
@@ -167,6 +167,38 @@ def test_argument_file_gives_what_the_command_line_gives(sandbox):
 
 
 # ---------------------------------------------------------------------------
+# Embedded rows
+# ---------------------------------------------------------------------------
+
+def test_packed_rows_are_used_a_file_beside_wins_and_the_trace_says_which(sandbox):
+    home = sandbox.make_jre("runtimes/jre")
+    rows = write(sandbox.root / "myapp.vuze", f"# the packed rows\n{sandbox.native(home)}\nHello")
+    exe = sandbox.root / "app" / "bin" / exe_name(sandbox, "myapp")
+    exe.parent.mkdir(parents=True)
+    assert pack(sandbox, "--launcher", sandbox.launcher_binary, "--out", exe, "--rows", rows,
+                "--row", "$APP_DIR$", "--row", "last row").out_err_status == ("", "", 0)
+    assert sandbox.run(exe, "a").out_err_status == (ran("Hello", sandbox.native(exe.parent), "last row", "a"), "", 0)
+    traced = sandbox.run(exe, "a", env={"_JAVA_LAUNCHER_DEBUG": "1"})
+    assert traced.stdout.startswith("----_JAVA_LAUNCHER_DEBUG----\n"
+                                    f"Reading the descriptor rows embedded in `{sandbox.native(exe)}'\n")
+    exe.with_suffix(".vuze").write_bytes(f"{sandbox.native(home)}\nHello\nfrom the file\n".encode("latin-1"))
+    assert sandbox.run(exe, "a").out_err_status == (ran("Hello", "from the file", "a"), "", 0)
+
+
+@pytest.mark.posix_only
+def test_posix_rows_fill_the_rows_block_to_its_last_byte(sandbox):
+    rows = b"r" * 32744
+    exe = sandbox.root / "myapp"
+    assert pack(sandbox, "--launcher", sandbox.launcher_binary, "--out", exe,
+                "--rows", write(sandbox.root / "rows.vuze", rows)).out_err_status == ("", "", 0)
+    image, built = exe.read_bytes(), sandbox.launcher_binary.read_bytes()
+    assert len(image) == len(built)
+    at = image.find(b"jlaunch:rows\xa5\x5a\xc3\x3c") + 16
+    assert image[at:at + 4 + len(rows) + 4] == len(rows).to_bytes(4, "little") + rows + b"\0" * 4
+    assert image[:at] == built[:at] and image[at + 32752:] == built[at + 32752:]
+
+
+# ---------------------------------------------------------------------------
 # Bad input: a message, status 1, no output file
 # ---------------------------------------------------------------------------
 
@@ -215,6 +247,8 @@ POSIX_BAD_INPUTS = {
     "icon for the POSIX launcher": (["...", "--icon", "{root}/icon.ico"],
                                     "--icon applies to Windows launchers only; {root}/own is a POSIX launcher,"
                                     " which has no resources"),
+    "rows that do not fit": (["...", "--rows", "{root}/big.vuze"],
+                             "the rows take 32745 bytes; the POSIX launcher holds at most 32744"),
     "version for the POSIX launcher": (["...", "--version", "1.0"],
                                        "--version applies to Windows launchers only; {root}/own is a POSIX launcher,"
                                        " which has no resources"),
@@ -238,6 +272,7 @@ def lay_out_bad_inputs(sandbox):
     write(root / "open-quote.txt", "--jar 'app.jar")
     write(root / "icon.ico", ico(16))
     write(root / "huge.png", png(512))
+    write(root / "big.vuze", "r" * 32745)
     return own
 
 
@@ -407,12 +442,13 @@ def test_manifest_carries_the_execution_level_and_the_dpi_awareness(sandbox, win
 # ---------------------------------------------------------------------------
 
 @pytest.mark.windows_only
-def test_signed_packed_executable_verifies(sandbox):
+def test_signed_packed_executable_verifies_and_runs_its_jar(sandbox):
     jar = write(sandbox.root / "app.jar", HELLO_JAR)
     unsigned = sandbox.root / "unsigned.exe"
     assert pack(sandbox, "--launcher", sandbox.launcher_binary, "--out", unsigned, "--jar", jar,
                 "--product-name", "MyApp", "--icon", write(sandbox.root / "app.ico", ico(16))).status == 0
-    signed = sign(sandbox, unsigned, sandbox.root / "MyApp.exe").read_bytes()
+    signed_file = sign(sandbox, unsigned, sandbox.make_jre("jre") / "bin" / "MyApp.exe")
+    signed = signed_file.read_bytes()
     # The certificate table follows the JAR, after at most 7 bytes that align it.
     pe = struct.unpack_from("<I", signed, 60)[0]
     directories = pe + 24 + (112 if struct.unpack_from("<H", signed, pe + 24)[0] == 0x20B else 96)
@@ -421,6 +457,8 @@ def test_signed_packed_executable_verifies(sandbox):
     assert signed[:size_unsigned - len(HELLO_JAR)].count(b"jlaunch:size") == 1
     assert signed[size_unsigned - len(HELLO_JAR):size_unsigned] == HELLO_JAR
     assert table == (size_unsigned + 7) // 8 * 8 and table + size == len(signed)
+    # Beside its JRE it runs the JAR that the signature covers.
+    assert sandbox.run(signed_file, "a").out_err_status == (ran_jar(sandbox.native(signed_file), "a"), "", 0)
 
 
 def real_vm_beside(sandbox, vm):
