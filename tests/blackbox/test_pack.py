@@ -166,6 +166,18 @@ def test_argument_file_gives_what_the_command_line_gives(sandbox):
     assert out_b.read_bytes() == out_a.read_bytes()
 
 
+@pytest.mark.windows_only
+def test_the_releases_example_pack_file_packs_an_application(sandbox):
+    shutil.copyfile(ROOT / "release" / "examples" / "myapp.pack", sandbox.root / "myapp.pack")
+    icon = write(sandbox.root / "src" / "main" / "packaging" / "myapp.ico", ico(16, 32))
+    jar = write(sandbox.root / "myapp.jar", HELLO_JAR)
+    exe = sandbox.root / "MyApp.exe"
+    assert pack(sandbox, "@myapp.pack", "--launcher", sandbox.windowed_launcher_binary, "--jar", jar,
+                "--out", exe).out_err_status == ("", "", 0)
+    assert extracted_icon(exe) == icon.read_bytes()
+    assert sandbox.probe_resources("version", sandbox.native(exe)).stdout.splitlines()[4] == "ProductName=My App"
+
+
 # ---------------------------------------------------------------------------
 # Embedded rows
 # ---------------------------------------------------------------------------
