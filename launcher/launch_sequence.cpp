@@ -150,7 +150,8 @@ void ApplyPackaging(Launch& launch) {
 // when a file cannot be read or the variable holds what it may not.
 void ExpandArgumentsOfFiles(Launch& launch, int commandLineCount) {
     EndIfFailed(launch, ExpandArgumentFiles(&launch.arguments.count, &launch.arguments.vector,
-                                            commandLineCount, std::getenv("JDK_JAVA_OPTIONS")));
+                                            commandLineCount, std::getenv("JDK_JAVA_OPTIONS"),
+                                            launch.launcher.folder));
 }
 
 // The launcher's own options leave the arguments before the runtime is

@@ -8,6 +8,7 @@
 #include "options/argument_list.h"
 #include "options/argument_text.h"
 #include "options/option_table.h"
+#include "platform/path_rules.h"
 #include "platform/platform.h"
 
 static const char kEnvironmentName[] = "JDK_JAVA_OPTIONS";
@@ -114,17 +115,26 @@ void TakeArgument(Expansion* expansion, const char* argument) {
 }
 
 // Takes one argument of the vector: an argument file's arguments, or itself.
-StepOutcome ExpandArgument(Expansion* expansion, const char* argument) {
+// A relative file name is found below `relativeTo` when that is given (the
+// launcher's folder, for the rows), else from the current directory.
+StepOutcome ExpandArgument(Expansion* expansion, const char* argument, const char* relativeTo) {
     if (expansion->cut) return Proceed();
     if (expansion->ended || !expansion->expanding || !IsArgumentFile(argument)) {
         TakeArgument(expansion, argument);
         return Proceed();
     }
     const char* path = argument + 1;
+    if (relativeTo != nullptr && !IsAbsolutePath(path, kNativePathStyle)) {
+        path = NewJoinedPath(relativeTo, path, kNativePathStyle);
+    }
     size_t length = 0;
     char* contents = ReadWholeFile(path, &length);
     if (contents == nullptr) {
         return EndWith(kExitFailure, FormatNewText("Error: could not read the argument file %s", path));
+    }
+    // A NUL byte ends the argument that holds it, as it ends a descriptor row.
+    if (std::memchr(contents, '\0', length) != nullptr) {
+        WriteWarningText("Warning: NUL byte in the argument file `%s'; the argument ends there\n", path);
     }
     ArgumentList fileArguments = EmptyArgumentList();
     SplitArgumentText(contents, length, &fileArguments);  // a quote left open closes at the file's end
@@ -159,7 +169,7 @@ StepOutcome ReadEnvironmentOptions(const char* value, EnvironmentOptions* option
     Expansion expansion = NewExpansion();
     expansion.ofEnvironment = true;
     for (int i = 0; i < split.count; i++) {
-        StepOutcome expanded = ExpandArgument(&expansion, split.items[i]);
+        StepOutcome expanded = ExpandArgument(&expansion, split.items[i], nullptr);
         if (expanded.failed) return expanded;
     }
     std::free(split.items);
@@ -185,7 +195,7 @@ bool NothingToExpand(int argumentCount, ArgumentVector argumentVector, const cha
 }  // namespace
 
 StepOutcome ExpandArgumentFiles(int* argumentCount, ArgumentVector* argumentVector, int commandLineCount,
-                                const char* environmentOptions) {
+                                const char* environmentOptions, const char* launcherFolder) {
     if (NothingToExpand(*argumentCount, *argumentVector, environmentOptions)) return Proceed();
     EnvironmentOptions environment = {EmptyArgumentList(), false, false, false};
     if (environmentOptions != nullptr) {
@@ -203,7 +213,10 @@ StepOutcome ExpandArgumentFiles(int* argumentCount, ArgumentVector* argumentVect
             PlacePending(&expansion);
         }
         if (expansion.cut) break;
-        StepOutcome expanded = ExpandArgument(&expansion, vector[i]);
+        // The rows' files are the application's, beside the launcher: one of
+        // the same name in the current directory is never read for them.
+        const char* relativeTo = i < commandLineStart ? (launcherFolder != nullptr ? launcherFolder : "") : nullptr;
+        StepOutcome expanded = ExpandArgument(&expansion, vector[i], relativeTo);
         if (expanded.failed) return expanded;
     }
     if (expansion.pending != nullptr) PlacePending(&expansion);

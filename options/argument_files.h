@@ -12,7 +12,11 @@
 /// then the command line's own `commandLineCount` arguments) in place:
 ///   - each "@file" before the main class, the JAR or the module to run is
 ///     replaced by the arguments in the file (split as argument_text.h
-///     tells); arguments read from a file are not expanded again; a leading
+///     tells); a relative name is found from the current directory, but one
+///     that a row names below `launcherFolder`, as the rows' other files
+///     are; a NUL byte in a file draws a warning naming the file (the
+///     argument that holds it ends there); arguments read from a file are
+///     not expanded again; a leading
 ///     "@@" stands for a literal "@"; after "--disable-@files" (which goes)
 ///     nothing more is expanded; after the main class every argument stays
 ///     as it is;
@@ -29,4 +33,4 @@
 /// be read, or JDK_JAVA_OPTIONS with a quote left open or holding what it
 /// may not; the vector is then as it was.
 StepOutcome ExpandArgumentFiles(int* argumentCount, ArgumentVector* argumentVector, int commandLineCount,
-                                const char* environmentOptions);
+                                const char* environmentOptions, const char* launcherFolder);

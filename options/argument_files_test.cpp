@@ -28,7 +28,7 @@ protected:
 
     // Expands argv[0] = "prog" followed by `rows` (the packaging's) and `commandLine`.
     bool Expand(const std::vector<std::string>& rows, const std::vector<std::string>& commandLine,
-                const char* environment = nullptr) {
+                const char* environment = nullptr, const char* launcherFolder = nullptr) {
         texts = {"prog"};
         texts.insert(texts.end(), rows.begin(), rows.end());
         texts.insert(texts.end(), commandLine.begin(), commandLine.end());
@@ -39,8 +39,9 @@ protected:
         ArgumentVector vector = pointers.data();
         testing::internal::CaptureStderr();
         StepOutcome outcome =
-            ExpandArgumentFiles(&count, &vector, static_cast<int>(commandLine.size()), environment);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the expansion prints nothing itself";
+            ExpandArgumentFiles(&count, &vector, static_cast<int>(commandLine.size()), environment, launcherFolder);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), expectedWarnings)
+            << "the expansion prints nothing itself but its warnings";
         message = outcome.message != nullptr ? outcome.message : "";
         EXPECT_EQ(outcome.status, outcome.failed ? kExitFailure : kExitSuccess);
         EXPECT_EQ(outcome.failed, outcome.message != nullptr) << "a failure, and only a failure, has a message";
@@ -56,6 +57,7 @@ protected:
     std::vector<const char*> pointers;
     std::vector<std::string> result;
     std::string message;  // the failure's message; empty when none
+    std::string expectedWarnings;  // what the expansion is to print
     ArgumentVector expandedVector = nullptr;
 };
 
@@ -163,6 +165,38 @@ TEST_F(ArgumentFilesTest, RowsAreExpandedToo) {
     std::string file = ArgumentFile("rows.args", "-cp lib");
     ASSERT_TRUE(Expand({file, "Main"}, {"x"}));
     EXPECT_EQ(result, (Strings{"prog", "-cp", "lib", "Main", "x"}));
+}
+
+TEST_F(ArgumentFilesTest, TheRowsFilesAreFoundInTheLauncherFolderTheCommandLinesInTheCurrentOne) {
+    std::filesystem::path launcherFolder = directory / "app";
+    std::filesystem::path current = directory / "current";
+    WriteFile(launcherFolder / "app.args", "-Dfrom=launcher-folder");
+    WriteFile(current / "app.args", "-Dfrom=current-directory");
+    std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(current);
+    bool expanded = Expand({"@app.args", "Main"}, {"x"}, nullptr, launcherFolder.c_str());
+    std::vector<std::string> ofRows = result;
+    bool missing = Expand({"@missing.args", "Main"}, {}, nullptr, launcherFolder.c_str());
+    std::string missingMessage = message;
+    bool typed = Expand({}, {"@app.args", "Main"}, nullptr, launcherFolder.c_str());
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(expanded);
+    EXPECT_EQ(ofRows, (Strings{"prog", "-Dfrom=launcher-folder", "Main", "x"}));
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(missingMessage, "Error: could not read the argument file " + (launcherFolder / "missing.args").string());
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(result, (Strings{"prog", "-Dfrom=current-directory", "Main"})) << "a file typed on the command line";
+    // A row's absolute name is taken as it stands.
+    std::string absolute = ArgumentFile("absolute.args", "-Dfrom=absolute");
+    ASSERT_TRUE(Expand({absolute, "Main"}, {}, nullptr, launcherFolder.c_str()));
+    EXPECT_EQ(result, (Strings{"prog", "-Dfrom=absolute", "Main"}));
+}
+
+TEST_F(ArgumentFilesTest, ANulByteEndsItsArgumentWithAWarningNamingTheFile) {
+    std::string file = ArgumentFile("nul.args", std::string("-Da=1\0-Db=2 -Dc=3\n", 18));
+    expectedWarnings = "Warning: NUL byte in the argument file `" + file.substr(1) + "'; the argument ends there\n";
+    ASSERT_TRUE(Expand({}, {file, "Main"}));
+    EXPECT_EQ(result, (Strings{"prog", "-Da=1", "-Dc=3", "Main"}));
 }
 
 TEST_F(ArgumentFilesTest, AFileThatCannotBeReadIsNamed) {

@@ -6,6 +6,7 @@
 #include "base/growing_text.h"
 #include "base/texts.h"
 #include "options/argument_list.h"
+#include "packaging/jar_discovery.h"
 #include "platform/platform.h"
 
 namespace {
@@ -78,6 +79,7 @@ void AddJarsOf(ExpandedPath* expanded, const char* start, const char* end) {
     std::free(pattern.data);
     if (names.count > 1) std::qsort(names.items, static_cast<size_t>(names.count), sizeof(const char*), CompareNames);
     for (int i = 0; i < names.count; i++) {
+        if (LeavesJarOut(start, prefixLength, names.items[i])) continue;
         StartEntry(expanded, start, prefixLength);
         AppendText(&expanded->text, names.items[i]);
     }

@@ -70,3 +70,14 @@ TEST_F(ClassPathWildcardsTest, TheSameWildcardTwiceIsExpandedTwice) {
 }
 
 }  // namespace
+
+TEST(ClassPathWildcardsSeparators, AJarWhoseNameHoldsTheSeparatorIsLeftOutWithAWarning) {
+    std::filesystem::path folder = MakeTestTempDirectory("jlaunch-wildcard-names");
+    for (const char* name : {"a.jar", "b:evil.jar", "c.jar"}) WriteFile(folder / "lib" / name, "x");
+    std::string lib = folder.string() + "/lib";
+    testing::internal::CaptureStderr();
+    std::string expanded = ExpandClassPathWildcards((lib + "/*").c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Warning: `" + lib + "/b:evil.jar' is left off the class path: its name holds the path separator `:'\n");
+    EXPECT_EQ(expanded, lib + "/a.jar:" + lib + "/c.jar");
+}

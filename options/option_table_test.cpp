@@ -159,7 +159,7 @@ protected:
         Arguments arguments = {static_cast<int>(texts.size()), pointers.data()};
         testing::internal::CaptureStderr();
         StepOutcome expanded = ExpandArgumentFiles(&arguments.count, &arguments.vector,
-                                                   static_cast<int>(commandLine.size()), environment);
+                                                   static_cast<int>(commandLine.size()), environment, nullptr);
         if (expanded.failed) {
             result.errors = testing::internal::GetCapturedStderr();
             result.failure = expanded.message;

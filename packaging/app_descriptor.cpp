@@ -103,6 +103,7 @@ struct RowExpander {
     const DescriptorRowTable& rows;
     const char* launcherFolder;
     const char* jarsPath;  // made the first time a "$JARS_PATH$" row needs it
+    bool folderRefused;    // the folder cannot be listed: the warning was given
 };
 
 // The row with its tokens replaced, in *text; a variable that is not set
@@ -117,9 +118,22 @@ StepOutcome ExpandTokens(const RowExpander& expander, int row, const char** text
 }
 
 // What an argument row stands for: the JAR list for a "$JARS_PATH$" row,
-// shared by every such row, or the row with its tokens replaced.
+// shared by every such row, or the row with its tokens replaced. Null for a
+// "$JARS_PATH$" row when the launcher's folder holds the path-list
+// separator: every entry of the list would split in two there, so the row
+// is left out, with a warning (once).
 StepOutcome ExpandRow(RowExpander& expander, int row, const char** text) {
     if (std::strcmp(expander.rows.rows[row], kJarsPathRow) != 0) return ExpandTokens(expander, row, text);
+    *text = nullptr;
+    if (std::strchr(expander.launcherFolder, kPathListSeparator) != nullptr) {
+        if (!expander.folderRefused) {
+            WriteWarningText("Warning: the launcher's folder `%s' holds the path separator `%c'; the %s row is "
+                             "left out\n",
+                             expander.launcherFolder, kPathListSeparator, kJarsPathRow);
+        }
+        expander.folderRefused = true;
+        return Proceed();
+    }
     if (expander.jarsPath == nullptr) expander.jarsPath = ListJarsIn(expander.launcherFolder);
     *text = expander.jarsPath;
     return Proceed();
@@ -174,7 +188,7 @@ void ReadDescriptorText(const char* bytes, size_t length, const char* name, Desc
 
 StepOutcome SpliceDescriptorRows(const DescriptorRowTable& rows, Arguments commandLine, const char* launcherFolder,
                                  PackagedCommand* packaged) {
-    RowExpander expander = {rows, launcherFolder != nullptr ? launcherFolder : "", nullptr};
+    RowExpander expander = {rows, launcherFolder != nullptr ? launcherFolder : "", nullptr, false};
     int rowCount = rows.count;
     const char* jreDesignator = nullptr;
     if (rowCount > 0) {
@@ -192,8 +206,9 @@ StepOutcome SpliceDescriptorRows(const DescriptorRowTable& rows, Arguments comma
     int at = 0;
     rewritten[at++] = count > 0 ? arguments[0] : "";
     for (int row = 1; row <= leading; ++row) {
-        StepOutcome expanded = ExpandRow(expander, row, &rewritten[at++]);
+        StepOutcome expanded = ExpandRow(expander, row, &rewritten[at]);
         if (expanded.failed) return expanded;
+        if (rewritten[at] != nullptr) at++;  // a row left out takes no place
     }
     for (int index = 1; index < count; ++index) rewritten[at++] = arguments[index];
     rewritten[at] = nullptr;

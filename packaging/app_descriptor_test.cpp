@@ -223,6 +223,30 @@ TEST_F(SpliceTest, JarsPathRowsShareOneListOfTheLaunchersFolder) {
     EXPECT_EQ(result[2], result[4]);
 }
 
+// A JAR whose name holds the path-list separator would read as two class
+// path entries: it is left off the list; a folder whose path holds it
+// cannot be listed at all: the row is left out, with one warning.
+TEST_F(SpliceTest, NamesAndFoldersHoldingThePathListSeparatorStayOffTheList) {
+    std::string evil = std::string("b") + kPathListSeparator + "evil.jar";
+    Write("a.jar", "");
+    Write(evil, "");
+    testing::internal::CaptureStderr();
+    std::vector<std::string> texts = Splice({"1.3", "-cp", "$JARS_PATH$", "Main"}, {"myapp"}, nullptr, dir.string());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Warning: `" + (dir / evil).string() + "' is left off the class path: its name holds the path separator `" +
+                  kPathListSeparator + "'\n");
+    std::string expected = (dir / "patch.jar").string() + kPathListSeparator + (dir / "a.jar").string();
+    EXPECT_EQ(texts, (std::vector<std::string>{"myapp", "-cp", expected, "Main"}));
+
+    std::string folder = Native("/apps/my") + kPathListSeparator + "app";
+    testing::internal::CaptureStderr();
+    texts = Splice({"1.3", "-Dx", "$JARS_PATH$", "$JARS_PATH$", "Main"}, {"myapp", "arg"}, nullptr, folder);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Warning: the launcher's folder `" + folder + "' holds the path separator `" + kPathListSeparator +
+                  "'; the $JARS_PATH$ row is left out\n");
+    EXPECT_EQ(texts, (std::vector<std::string>{"myapp", "-Dx", "Main", "arg"}));
+}
+
 // Tokens in every row, the first included; "$JARS_PATH$" only as a whole row.
 TEST_F(SpliceTest, RowsWithTokensStandForTheFolderAndTheEnvironment) {
     setenv("JLAUNCH_SPLICE_DATA", "/data", 1);

@@ -26,10 +26,12 @@ namespace {
 // limit: a directory with many JARs is listed whole, and a folder of any
 // length is taken as it is.
 
-// What the directory search's visitor needs: the list to extend and D.
+// What the directory search's visitor needs: the list to extend, D, and the
+// pattern, which begins with D and its separator.
 struct JarListing {
     GrowingText* list;
     const char* directory;
+    const char* pattern;
 };
 
 void AppendJarEntry(GrowingText* list, const char* directory, const char* name) {
@@ -41,6 +43,7 @@ void AppendJarEntry(GrowingText* list, const char* directory, const char* name) 
 
 void VisitJarEntry(const char* name, void* context) {
     JarListing* listing = static_cast<JarListing*>(context);
+    if (LeavesJarOut(listing->pattern, std::strlen(listing->directory) + 1, name)) return;
     AppendJarEntry(listing->list, listing->directory, name);
 }
 
@@ -57,10 +60,17 @@ const char* ListJarsIn(const char* folder) {
     AppendCharacter(&pattern, kDirSeparator);
     AppendText(&pattern, "*.jar");
 
-    JarListing listing = {&list, folder};
+    JarListing listing = {&list, folder, pattern.data};
     ForEachDirectoryMatch(pattern.data, VisitJarEntry, &listing);
     std::free(pattern.data);
     return list.data;
+}
+
+bool LeavesJarOut(const char* folder, size_t folderLength, const char* name) {
+    if (std::strchr(name, kPathListSeparator) == nullptr) return false;
+    WriteWarningText("Warning: `%.*s%s' is left off the class path: its name holds the path separator `%c'\n",
+                     static_cast<int>(folderLength), folder, name, kPathListSeparator);
+    return true;
 }
 
 uint32_t FileSizeOf(const char* name) { return QueryFileSizeLow32(name); }

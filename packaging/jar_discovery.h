@@ -22,8 +22,16 @@ extern const volatile LauncherSizeStamp launcherSizeStamp;
 extern const volatile uint32_t& LauncherFileSize;
 
 /// D/patch.jar:D/a.jar:... (Windows: D\patch.jar;D\a.jar;...) for the
-/// folder D (the launcher's own), as a new heap text of any length.
+/// folder D (the launcher's own), as a new heap text of any length. A JAR
+/// whose name holds the path-list separator is left out (LeavesJarOut).
 const char* ListJarsIn(const char* folder);
+
+/// True when the JAR `name`, found in the folder written as the first
+/// `folderLength` bytes of `folder` (its separator at the end included),
+/// must stay off a class path: its name holds the path-list separator, so
+/// that it would read as two entries, the second one relative to the current
+/// directory. Then a warning names the file.
+bool LeavesJarOut(const char* folder, size_t folderLength, const char* name);
 
 /// True when the launcher at `launcherPath` carries an appended JAR
 /// (CarriesAppendedJar of that path and LauncherFileSize); a null path reads

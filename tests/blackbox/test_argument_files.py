@@ -123,13 +123,35 @@ def test_a_fifo_as_argument_file_ends_the_launch_without_waiting(sandbox):
     assert result.out_err_status == ("", "Error: could not read the argument file fifo.args\n", 1)
 
 
-def test_descriptor_rows_may_name_an_argument_file(sandbox):
+def test_descriptor_rows_name_argument_files_beside_the_launcher(sandbox):
+    # Started from a folder that holds a planted app.args, the launcher
+    # still reads the one beside it: a row's file is the application's.
     home = sandbox.make_jre("runtimes/jre")
     exe = sandbox.install_launcher("app/myapp")
     (exe.parent / "myapp.vuze").write_text(f"{sandbox.native(home)}\n@app.args\nHello\n")
     (exe.parent / "app.args").write_text("-Dfrom=file\n")
-    result = sandbox.run(exe, "x", cwd=exe.parent)
-    assert result.out_err_status == (class_run("Hello", ["-Dfrom=file"], ["x"]), "", 0)
+    write(sandbox, "app.args", "-Dfrom=planted -XXaltjvm=./evilvm\n")
+    for cwd in (sandbox.root, exe.parent):
+        result = sandbox.run(exe, "x", cwd=cwd)
+        assert result.out_err_status == (class_run("Hello", ["-Dfrom=file"], ["x"]), "", 0)
+
+
+def test_a_missing_argument_file_of_a_row_is_named_in_the_launcher_folder(sandbox, target):
+    home = sandbox.make_jre("runtimes/jre")
+    exe = sandbox.install_launcher("app/myapp")
+    (exe.parent / "myapp.vuze").write_text(f"{sandbox.native(home)}\n@app.args\nHello\n")
+    write(sandbox, "app.args", "-Dfrom=planted\n")
+    result = sandbox.run(exe, "x")
+    missing = sandbox.native(exe.parent) + target.sep + "app.args"
+    assert result.out_err_status == ("", f"Error: could not read the argument file {missing}\n", 1)
+
+
+def test_a_nul_byte_ends_its_argument_with_a_warning_naming_the_file(sandbox):
+    exe = launch_tree(sandbox)
+    (sandbox.root / "zero.args").write_bytes(b"-Da=1\0-Db=2 -Dc=3\n")
+    result = sandbox.run(exe, "@zero.args", "Hello")
+    warning = "Warning: NUL byte in the argument file `zero.args'; the argument ends there\n"
+    assert result.out_err_status == (class_run("Hello", ["-Da=1", "-Dc=3"]), warning, 0)
 
 
 # ---- JDK_JAVA_OPTIONS ---------------------------------------------------------------

@@ -108,3 +108,49 @@ def test_argv0_without_a_separator_gives_the_launchers_real_folder(sandbox, targ
     path = str(exe.parent) + os.pathsep + os.environ.get("PATH", "")
     result = sandbox.run("myapp", cwd=sandbox.root, env={"PATH": path})
     check_list(sandbox, target, result, str(exe.parent), ["beside.jar"])
+
+
+# ---- names and folders that hold the path-list separator -----------------------------
+
+def separator_warning(path, target):
+    return f"Warning: `{path}' is left off the class path: its name holds the path separator `{target.list_sep}'\n"
+
+
+def test_a_jar_whose_name_holds_the_path_list_separator_is_left_off_with_a_warning(sandbox, target):
+    # Listed as it stands, b:evil.jar (b;evil.jar on Windows) would give the
+    # entries D/b and evil.jar, the second found in the current directory.
+    exe = app_with_jars_path(sandbox)
+    evil = f"b{target.list_sep}evil.jar"
+    for name in ("a.jar", evil):
+        (exe.parent / name).write_bytes(b"")
+    result = sandbox.run(exe)
+    directory = sandbox.native(exe.parent)
+    class_path = listed_class_path(result)
+    assert class_path.split(target.list_sep) == [directory + target.sep + "patch.jar", directory + target.sep + "a.jar"]
+    assert result.out_err_status == (ran_hello(class_path), separator_warning(directory + target.sep + evil, target), 0)
+
+
+def test_a_wildcard_leaves_out_a_jar_whose_name_holds_the_separator(sandbox, target):
+    sandbox.make_jre("jre")
+    exe = sandbox.install_launcher("jre/bin/myapp")
+    evil = f"b{target.list_sep}evil.jar"
+    for name in ("a.jar", evil):
+        (sandbox.root / "lib" / name).parent.mkdir(exist_ok=True)
+        (sandbox.root / "lib" / name).write_bytes(b"")
+    result = sandbox.run(exe, "-cp", "lib/*", "Hello")
+    expected = ran("Hello", options=["-Djava.class.path=.", "-Djava.class.path=lib/a.jar",
+                                     command_property("Hello", ())])
+    assert result.out_err_status == (expected, separator_warning("lib/" + evil, target), 0)
+
+
+def test_a_launcher_folder_holding_the_separator_leaves_the_jars_path_row_out(sandbox, target):
+    exe = app_with_jars_path(sandbox, launcher=f"ap{target.list_sep}p/bin/myapp")
+    (exe.parent / "a.jar").write_bytes(b"")
+    result = sandbox.run(exe, "Hello")
+    folder = sandbox.native(exe.parent)
+    warning = (f"Warning: the launcher's folder `{folder}' holds the path separator `{target.list_sep}'; "
+               "the $JARS_PATH$ row is left out\n")
+    # The row is gone, so -cp takes the next row as its value.
+    expected = ran("Hello", options=["-Djava.class.path=.", "-Djava.class.path=Hello",
+                                     command_property("Hello", ())])
+    assert result.out_err_status == (expected, warning, 0)

@@ -45,7 +45,7 @@ void CheckExpansion(const char* environment) {
     const char* commandLine[] = {"prog", "-Dbefore", fileArgument.c_str(), "Main", "tail", nullptr};
     int count = 5;
     ArgumentVector vector = commandLine;
-    StepOutcome expanded = ExpandArgumentFiles(&count, &vector, 4, environment);
+    StepOutcome expanded = ExpandArgumentFiles(&count, &vector, 4, environment, nullptr);
     if (expanded.failed) {
         FuzzCheck(environment != nullptr, "a readable file alone never fails");
         FuzzCheck(expanded.status == kExitFailure && expanded.message != nullptr, "a failure: status 1, a reason");
