@@ -319,8 +319,9 @@ Bytes ReplaceResources(const Bytes& file, const PeImage& image, const std::vecto
     uint64_t sectionsEnd = 0;
     for (const PeSection& section : image.sections) {
         sectionsEnd = std::max<uint64_t>(sectionsEnd, static_cast<uint64_t>(section.rawOffset) + section.rawSize);
-        if (&section != &old && section.rawSize != 0 && section.rawOffset >= old.rawOffset &&
-            section.virtualAddress < old.virtualAddress) {
+        // A section before the resources keeps its data: it must end where they begin.
+        if (&section != &old && section.rawSize != 0 && section.virtualAddress < old.virtualAddress &&
+            static_cast<uint64_t>(section.rawOffset) + section.rawSize > old.rawOffset) {
             throw PackError(what + ": its sections' data are not in address order");
         }
     }

@@ -11,10 +11,12 @@ namespace {
 
 // A small PE32 executable: a resource section holding a manifest, and the
 // base relocations after it (the fuzz seed of the PE reader).
-Bytes SmallLauncher() {
-    std::ifstream file(JLAUNCH_SOURCE_DIR "/tests/fuzz/corpus/pack_pe/small-launcher.exe", std::ios::binary);
+Bytes CorpusFile(const char* name) {
+    std::ifstream file(std::string(JLAUNCH_SOURCE_DIR "/tests/fuzz/corpus/pack_pe/") + name, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
+
+Bytes SmallLauncher() { return CorpusFile("small-launcher.exe"); }
 
 Resource Make(ResourceName type, ResourceName name, uint16_t language, size_t size, uint8_t fill) {
     return Resource{std::move(type), std::move(name), language, 0, Bytes(size, fill)};
@@ -107,4 +109,8 @@ TEST(PeImage, DamagedOrForeignExecutablesAreRefused) {
     EXPECT_EQ(MessageOf(sectionAfter), "app.exe: a section other than the base relocations follows its resources");
     EXPECT_EQ(MessageOf(cutSection), "app.exe: a damaged Windows executable (a section runs past the end of the file)");
     EXPECT_EQ(MessageOf(loop), "app.exe: a damaged Windows executable (a resource directory that contains itself)");
+    // A section before the resources whose data run on over them (found by the fuzzer).
+    Bytes overlap = CorpusFile("section-over-the-resources.exe");
+    ASSERT_EQ(overlap.size(), 1024u);
+    EXPECT_EQ(MessageOf(overlap), "app.exe: its sections' data are not in address order");
 }
