@@ -7,6 +7,7 @@ the JAR's ZIP end right before that table; bytes that are neither the table
 nor a ZIP end still hide the JAR.
 """
 import shutil
+import ssl
 import struct
 import subprocess
 from pathlib import Path
@@ -34,9 +35,11 @@ def certificate(sandbox):
     return key, cert
 
 
-def sign(certificate, unsigned, signed):
+def sign(certificate, unsigned, signed, extra_certificates=()):
+    """Signs; the signature carries the extra certificates (files of PEM certificates) too."""
     key, cert = certificate
-    done = subprocess.run([OSSLSIGNCODE, "sign", "-certs", str(cert), "-key", str(key), "-n", "jlaunch test",
+    extra = [option for path in extra_certificates for option in ("-ac", str(path))]
+    done = subprocess.run([OSSLSIGNCODE, "sign", "-certs", str(cert), "-key", str(key), *extra, "-n", "jlaunch test",
                            "-in", str(unsigned), "-out", str(signed)], capture_output=True, text=True)
     assert done.returncode == 0, done
     unsigned.unlink()
@@ -146,3 +149,33 @@ def test_real_vm_runs_the_main_class_of_a_signed_exe(sandbox, certificate, vm, b
     launcher = sandbox.install_launcher("jre/bin/java")
     assert home in launcher.parents
     assert sandbox.run(launcher, "-jar", str(exe), "a").out_err_status == ("Hello argc=1\narg[0]=a\n", "", 0)
+
+
+@pytest.mark.realvm
+@pytest.mark.parametrize("vm", ["real17", "real25"])
+def test_real_vm_finds_the_jar_only_behind_a_certificate_table_under_64_kib(sandbox, certificate, vm):
+    # Java's ZIP reader looks for the end record in the last 64 KiB of the
+    # file only: a signature that carries certificates enough to fill more
+    # (here the test certificate again and again) hides the JAR from the VM,
+    # while the launcher still finds it and hands the VM -jar <itself>.
+    home = sandbox.make_jre("jre", vm_library=vm)
+    launcher = sandbox.install_launcher("jre/bin/java")
+    assert home in launcher.parents
+    _, cert = certificate
+    certificate_length = len(ssl.PEM_cert_to_DER_cert(cert.read_text()))
+    jar = (sandbox.fixtures / "hello.jar").read_bytes()
+    for table_at_least, runs in ((60000, True), (66000, False)):
+        copies = sandbox.root / "copies.pem"
+        copies.write_text(cert.read_text() * (table_at_least // certificate_length + (0 if runs else 1)))
+        unsigned = sandbox.root / "unsigned.exe"
+        unsigned.write_bytes(windows_launcher(sandbox, "win64").read_bytes() + jar)
+        exe = sign(certificate, unsigned, sandbox.root / f"signed-{table_at_least}.exe", extra_certificates=[copies])
+        _, table_size = certificate_table(exe)
+        assert (table_at_least <= table_size < 65536) if runs else table_size > 65536 + 1024
+        result = sandbox.run(launcher, "-jar", str(exe), "a")
+        if runs:
+            assert result.out_err_status == ("Hello argc=1\narg[0]=a\n", "", 0)
+        else:
+            first_line = result.stderr.split("\n", 1)[0]
+            assert (result.stdout, first_line, result.status) == (
+                "", 'Exception in thread "main" java.util.zip.ZipException: zip END header not found', 1)
