@@ -22,13 +22,13 @@ std::string MessageOf(const std::vector<std::string>& arguments) {
 TEST(PackOptions, EveryOptionInBothSpellings) {
     PackOptions options = ParsePackOptions(
         {"--launcher", "java.exe", "--out=My App.exe", "--jar", "app.jar", "--rows", "app.vuze", "--row", "a",
-         "--row=", "--icon", "a.ico", "--icon=b.png", "--product-name", "P", "--file-description=D", "--company",
+         "--row=", "--row", "-Xmx512m", "--icon", "a.ico", "--icon=b.png", "--product-name", "P", "--file-description=D", "--company",
          "C", "--copyright", "(c)", "--version", "1.2", "--execution-level", "requireAdministrator", "--no-dpi-aware"});
     EXPECT_EQ(options.launcher, "java.exe");
     EXPECT_EQ(options.out, "My App.exe");
     EXPECT_EQ(options.jar, "app.jar");
     EXPECT_EQ(options.rowsFile, "app.vuze");
-    EXPECT_EQ(options.rows, (std::vector<std::string>{"a", ""}));
+    EXPECT_EQ(options.rows, (std::vector<std::string>{"a", "", "-Xmx512m"}));  // a value may begin with "-"
     EXPECT_EQ(options.icons, (std::vector<std::string>{"a.ico", "b.png"}));
     EXPECT_EQ(options.productName, "P");
     EXPECT_EQ(options.fileDescription, "D");
