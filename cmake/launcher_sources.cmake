@@ -11,6 +11,7 @@ function(jlaunch_launcher_sources out_var root platform)
     ${root}/packaging/*.cpp
     ${root}/options/*.cpp
     ${root}/runtime/*.cpp
+    ${root}/cache/*.cpp
     ${root}/invoke/*.cpp
     ${root}/help/*.cpp
     ${root}/platform/*.cpp)

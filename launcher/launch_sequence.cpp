@@ -22,6 +22,7 @@
 #include "base/diagnostics.h"
 #include "base/launch_report.h"
 #include "base/launch_types.h"
+#include "cache/start_cache.h"
 #include "help/help_texts.h"
 #include "invoke/exception_text.h"
 #include "invoke/java_objects.h"
@@ -51,6 +52,7 @@ struct Launch {
     LaunchReportCall showReport = nullptr;  // javaw.exe's message box, or null: the streams are all
     LaunchReport report;                    // what the box shows, kept when there is a box
     LauncherLocation launcher = {nullptr, nullptr};
+    char** processArguments = nullptr;  // main's vector, as the process was started
     Arguments arguments = {0, nullptr};
     DescriptorRowTable descriptorRows;
     LauncherSettings settings;  // the launcher's own options, out of the arguments
@@ -256,6 +258,31 @@ void ParseCommandLine(Launch& launch) {
     SetCommandProperty(&launch.vmOptions, subject, jarFile, launch.arguments.count, launch.arguments.vector);
 }
 
+// The last value of a VM option "<name>=<value>" gathered so far, or null.
+const char* LastVmOptionValue(const VmOptionList& vmOptions, const char* name) {
+    const char* value = nullptr;
+    size_t length = std::strlen(name);
+    for (int i = 0; i < vmOptions.count; i++) {
+        const char* option = vmOptions.options[i].optionString;
+        if (std::strncmp(option, name, length) == 0 && option[length] == '=') value = option + length + 1;
+    }
+    return value;
+}
+
+// --jlaunch-start-cache: the runtime's archive of the application's
+// classes, made by the first start and used by the later ones.
+void UseStartCacheIfAsked(Launch& launch) {
+    if (!launch.command.startCache || launch.command.versionRequested) return;
+    if (launch.command.jarFile == nullptr && launch.mainClassName == nullptr && launch.module.module == nullptr) return;
+    StartCacheSubject subject = {launch.launcher.path,
+                                 launch.jreHome.text(),
+                                 launch.vmLibraryPath.text(),
+                                 LastVmOptionValue(launch.vmOptions, "-Djava.class.path"),
+                                 launch.module.module,
+                                 LastVmOptionValue(launch.vmOptions, "--module-path")};
+    UseStartCache(launch.command.startCacheFolder, subject, &launch.vmOptions, launch.processArguments);
+}
+
 // Creates the VM with the options gathered; status 1 when it cannot be made.
 void CreateVm(Launch& launch) {
     if (InitializeJVM(&launch.vmOptions, &launch.entryPoints, &launch.vm, &launch.env)) return;
@@ -307,6 +334,14 @@ void HandleVersionRequests(Launch& launch) {
         LeaveLaunch(launch);
     }
     if (!toOutput) std::fprintf(stderr, "\n");
+}
+
+// The start cache learns whether the runtime took its archive; the detached
+// process that only makes the AOT cache ends here.
+void CheckStartCache(Launch& launch) {
+    if (!CheckStartCacheAfterCreation()) return;
+    launch.exitStatus = kExitSuccess;
+    LeaveLaunch(launch);
 }
 
 // Neither class nor JAR nor module given: the usage text, status 1.
@@ -418,6 +453,7 @@ void RunLaunchSequence(int argumentCount, char** argumentVector, LaunchReportCal
     Launch launch;
     launch.showReport = showReport;
     launch.arguments = {argumentCount, const_cast<ArgumentVector>(argumentVector)};
+    launch.processArguments = argumentVector;
     // A program may be started with no arguments at all, not even its own
     // name; every step relies on argv[0], so it is then the empty text.
     static const char* nameless[] = {"", nullptr};
@@ -434,9 +470,11 @@ void RunLaunchSequence(int argumentCount, char** argumentVector, LaunchReportCal
     TakeProgramName(launch);
     SetDefaultClassPath(launch);
     ParseCommandLine(launch);
+    UseStartCacheIfAsked(launch);
 
     int64_t creationStart = processTraceEnabled ? ReadTimer() : 0;
     CreateVm(launch);
+    CheckStartCache(launch);
     HandleVersionRequests(launch);
     RequireClassOrJar(launch);
     ReleaseKnownVmTable(&launch.knownVms);

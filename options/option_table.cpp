@@ -111,6 +111,8 @@ const OptionRow kOptionRows[] = {
     Own("--dry-run", OA::DryRun),
     Ask("--help", LR::LongUsage),
     Own("--disable-@files", OA::DisablesArgumentFiles),
+    // The launcher's own settings.
+    {"--jlaunch-start-cache", nullptr, VF::OptionalEquals, OE::GoesOn, OS::LauncherOwn, OA::StartCache, LR::Launch},
 };
 
 const int kOptionRowCount = sizeof(kOptionRows) / sizeof(kOptionRows[0]);

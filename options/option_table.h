@@ -58,6 +58,7 @@ enum class OptionAction : uint8_t {
     LongVersion,       ///< --version: as -version, on the output stream
     LongShowVersion,   ///< --show-version: as -showversion, on the output stream
     DryRun,            ///< --dry-run: everything but the call of main
+    StartCache,        ///< --jlaunch-start-cache[=<folder>]: the runtime's class archive between starts
     Request,           ///< the row's request ends the launch before the VM (help texts, --source)
     VmTranslation,     ///< a legacy option: the row's text goes to the VM instead
     Profiling,         ///< -prof[:file]: -Xrunhprof:cpu=old,file=<file>

@@ -28,8 +28,14 @@ constexpr int kLauncherBits = 64;
 constexpr uint16_t kLauncherMachine = 0x014C;  // IMAGE_FILE_MACHINE_I386
 constexpr int kLauncherBits = 32;
 #endif
+// The VM library has a C runtime of its own (ucrtbase), whose streams the
+// launcher's C runtime cannot write to: the VM's output cannot pass through
+// a filter of the launcher's.
+constexpr bool kVmOutputCanBeFiltered = false;
 #else
 constexpr char kDirSeparator = '/';
+// The VM shares the launcher's C library and its streams.
+constexpr bool kVmOutputCanBeFiltered = true;
 constexpr char kPathListSeparator = ':';
 // The launcher's own binary, as the header of a library names it: ELF, with
 // its machine number and class.
@@ -156,6 +162,60 @@ bool IsSameDirectory(const char* left, const char* right);
 /// gets the number of bytes read, which a NUL byte among them makes longer
 /// than the text.
 bool ReadTextLine(TextBuffer line, FILE* file, size_t* length = nullptr);
+
+// ---------------------------------------------------------------------------
+// The start cache: its folder, its files, and the process that makes an archive
+// ---------------------------------------------------------------------------
+
+/// The user's cache folder of jlaunch, as a new heap text (AllocOrDie), not
+/// made here (Win32: %LOCALAPPDATA%\jlaunch\cache; POSIX: $XDG_CACHE_HOME/jlaunch
+/// when that is an absolute path, else $HOME/.cache/jlaunch). Null when the
+/// variables it is made from are not set.
+char* NewUserCacheFolder();
+
+/// Makes the folder and every missing folder above it (CreateDirectoryA;
+/// mkdir with mode 0700). True when the folder exists afterwards.
+bool MakeFolders(const char* path);
+
+/// What a file-status query tells of an entry.
+struct FileStamp {
+    uint64_t size = 0;
+    uint64_t modified = 0;  // the last write time, in the system's own unit
+    bool isDirectory = false;
+};
+
+/// The size, last write time and kind of an existing entry (Win32:
+/// GetFileAttributesExA; POSIX: stat, following links). False when it does not exist.
+bool ReadFileStamp(const char* path, FileStamp* stamp);
+
+/// The absolute path of `path` with every link resolved, as a new heap text
+/// (malloc) (POSIX: realpath; Win32: GetFullPathNameA, which resolves the
+/// dots and the current directory only). Null when it cannot be had.
+char* NewRealPath(const char* path);
+
+/// Removes a file, read-only ones too (DeleteFileA after clearing its
+/// attributes; unlink). False when it could not be removed.
+bool RemoveFile(const char* path);
+
+/// Gives the file `from` the name `to` in one step, replacing a file of that
+/// name (MoveFileExA with MOVEFILE_REPLACE_EXISTING; rename). False on failure.
+bool RenameReplacing(const char* from, const char* to);
+
+/// The running process's id (GetCurrentProcessId; getpid).
+uint32_t CurrentProcessId();
+
+/// Sets a variable of the process's environment, which the processes it
+/// starts inherit (SetEnvironmentVariableA; setenv).
+void SetEnvironmentText(const char* name, const char* value);
+
+/// Starts the launcher's own executable again, detached: it runs on after
+/// this process ends, and nobody waits for it; its standard streams lead
+/// nowhere. POSIX: posix_spawn of `executablePath` with `argumentVector`
+/// (main's, null-terminated), in a session of its own, the streams on
+/// /dev/null. Win32: CreateProcessA of `executablePath` with this process's
+/// own command line, with no console (DETACHED_PROCESS) and no handles
+/// inherited. False when it could not be started.
+bool StartDetachedLauncher(const char* executablePath, char** argumentVector);
 
 // ---------------------------------------------------------------------------
 // Dynamic libraries

@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <spawn.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/diagnostics.h"
 #include "base/texts.h"
 #include "platform/path_rules.h"
 
@@ -218,6 +220,67 @@ bool ReadTextLine(TextBuffer line, FILE* file, size_t* lengthRead) {
 }
 
 // ---- Dynamic libraries -----------------------------------------------------
+
+// ---- The start cache -------------------------------------------------------
+
+char* NewUserCacheFolder() {
+    const char* cacheHome = std::getenv("XDG_CACHE_HOME");
+    if (cacheHome != nullptr && cacheHome[0] == '/') return FormatNewText("%s/jlaunch", cacheHome);
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] == '\0') return nullptr;
+    return FormatNewText("%s/.cache/jlaunch", home);
+}
+
+bool MakeFolders(const char* path) {
+    char* partial = CopyText(path);
+    // Each separator after the first character ends a folder that must exist.
+    for (char* cut = partial + 1; *cut != '\0'; cut++) {
+        if (*cut != '/') continue;
+        *cut = '\0';
+        mkdir(partial, 0700);
+        *cut = '/';
+    }
+    bool made = mkdir(partial, 0700) == 0 || errno == EEXIST;
+    std::free(partial);
+    struct stat status;
+    return made && stat(path, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool ReadFileStamp(const char* path, FileStamp* stamp) {
+    struct stat status;
+    if (stat(path, &status) != 0) return false;
+    stamp->size = static_cast<uint64_t>(status.st_size);
+    stamp->modified = static_cast<uint64_t>(status.st_mtim.tv_sec) * 1000000000u +
+                      static_cast<uint64_t>(status.st_mtim.tv_nsec);
+    stamp->isDirectory = S_ISDIR(status.st_mode);
+    return true;
+}
+
+char* NewRealPath(const char* path) { return realpath(path, nullptr); }
+
+bool RemoveFile(const char* path) { return unlink(path) == 0; }
+
+bool RenameReplacing(const char* from, const char* to) { return rename(from, to) == 0; }
+
+uint32_t CurrentProcessId() { return static_cast<uint32_t>(getpid()); }
+
+void SetEnvironmentText(const char* name, const char* value) { setenv(name, value, 1); }
+
+bool StartDetachedLauncher(const char* executablePath, char** argumentVector) {
+    posix_spawn_file_actions_t streams;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&streams);
+    for (int stream = 0; stream <= 2; stream++) {
+        posix_spawn_file_actions_addopen(&streams, stream, "/dev/null", stream == 0 ? O_RDONLY : O_WRONLY, 0);
+    }
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    pid_t child;
+    bool started = posix_spawn(&child, executablePath, &streams, &attributes, argumentVector, environ) == 0;
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&streams);
+    return started;
+}
 
 static void* lastLoadedLibrary = nullptr;
 

@@ -13,6 +13,7 @@
 
 #include "base/diagnostics.h"
 #include "base/growing_text.h"
+#include "base/texts.h"
 
 // ---- The running executable ----------------------------------------------
 
@@ -334,6 +335,72 @@ bool ReadTextLine(TextBuffer line, FILE* file, size_t* length) {
         while (end > 0 && line.data()[end] != '\0') end--;
         *length = end;
     }
+    return true;
+}
+
+// ---- The start cache -------------------------------------------------------
+
+char* NewUserCacheFolder() {
+    const char* localData = std::getenv("LOCALAPPDATA");
+    if (localData == nullptr || localData[0] == '\0') return nullptr;
+    return FormatNewText("%s\\jlaunch\\cache", localData);
+}
+
+bool MakeFolders(const char* path) {
+    char* partial = CopyText(path);
+    // Each separator past the drive ends a folder that must exist.
+    for (char* cut = partial + 3; cut < partial + std::strlen(path); cut++) {
+        if (*cut != '\\' && *cut != '/') continue;
+        char separator = *cut;
+        *cut = '\0';
+        CreateDirectoryA(partial, nullptr);
+        *cut = separator;
+    }
+    CreateDirectoryA(partial, nullptr);
+    std::free(partial);
+    DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool ReadFileStamp(const char* path, FileStamp* stamp) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return false;
+    stamp->size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    stamp->modified = (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                      data.ftLastWriteTime.dwLowDateTime;
+    stamp->isDirectory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    return true;
+}
+
+char* NewRealPath(const char* path) {
+    PathText full;
+    return ResolveFullPath(path, full) ? strdup(full.text()) : nullptr;
+}
+
+bool RemoveFile(const char* path) {
+    SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
+    return DeleteFileA(path) != 0;
+}
+
+bool RenameReplacing(const char* from, const char* to) {
+    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+uint32_t CurrentProcessId() { return GetCurrentProcessId(); }
+
+void SetEnvironmentText(const char* name, const char* value) { SetEnvironmentVariableA(name, value); }
+
+bool StartDetachedLauncher(const char* executablePath, char**) {
+    STARTUPINFOA startup;
+    std::memset(&startup, 0, sizeof startup);
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process;
+    if (!CreateProcessA(executablePath, GetCommandLineA(), nullptr, nullptr, FALSE,
+                        DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &startup, &process)) {
+        return false;
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
     return true;
 }
 

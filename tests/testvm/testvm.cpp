@@ -16,6 +16,13 @@
 //   TESTVM_DETACH_RESULT   DetachCurrentThread returns this value
 //   TESTVM_VERSION_CLASS   "props": java/lang/VersionProps instead of
 //                          sun/misc/Version; "none": neither class exists
+//   (the archive options) -XX:ArchiveClassesAtExit=<file>, and
+//                          -XX:+AutoCreateSharedArchive with a -XX:SharedArchiveFile=<file>
+//                          that does not exist: DestroyJavaVM writes a small dynamic
+//                          archive there; -XX:AOTMode=record with -XX:AOTConfiguration=<file>:
+//                          DestroyJavaVM writes a configuration; -XX:AOTMode=create:
+//                          JNI_CreateJavaVM writes a small AOT cache at -XX:AOTCache=<file>
+//                          and ends the process with status 0, as a real VM does
 //   TESTVM_FAIL            GetStringUTFChars, NewStringUTF, NewString, NewObjectArray,
 //                          ToReflectedMethod, NewByteArray, Throwable.toString or
 //                          FindClass:<name> fail with a pending OutOfMemoryError "injected"
@@ -1004,9 +1011,63 @@ jint JNICALL DetachCurrentThread(JavaVM* vm) {
     return result;
 }
 
+// ---------------------------------------------------------------------------
+// The runtime's class archives, as small files with a real archive's first bytes
+
+std::map<std::string, std::string> archiveOptions;  // "-XX:Name" -> value, "-XX:+Name" -> ""
+
+void RecordArchiveOptions(const JavaVMInitArgs* args) {
+    archiveOptions.clear();
+    for (int i = 0; i < static_cast<int>(args->nOptions); ++i) {
+        std::string option = args->options[i].optionString == nullptr ? "" : args->options[i].optionString;
+        if (option.compare(0, 4, "-XX:") != 0) continue;
+        size_t equals = option.find('=');
+        archiveOptions[option.substr(0, equals)] = equals == std::string::npos ? "" : option.substr(equals + 1);
+    }
+}
+
+bool HasArchiveOption(const char* name) { return archiveOptions.count(name) != 0; }
+
+void WriteArchiveFile(const std::string& path, const char* head, const char* body) {
+    FILE* file = fopen(path.c_str(), "wb");
+    if (file == nullptr) return;
+    fwrite(head, 1, 4, file);
+    fputs(body, file);
+    fclose(file);
+}
+
+constexpr const char* dynamicArchiveMagic = "\xa8\xab\x0b\xf0";
+constexpr const char* staticArchiveMagic = "\xa2\xab\x0b\xf0";
+
+void WriteArchivesAtExit() {
+    if (HasArchiveOption("-XX:ArchiveClassesAtExit")) {
+        WriteArchiveFile(archiveOptions["-XX:ArchiveClassesAtExit"], dynamicArchiveMagic, "testvm dynamic archive\n");
+    }
+    if (HasArchiveOption("-XX:+AutoCreateSharedArchive") && HasArchiveOption("-XX:SharedArchiveFile")) {
+        const std::string& path = archiveOptions["-XX:SharedArchiveFile"];
+        FILE* existing = fopen(path.c_str(), "rb");
+        if (existing != nullptr) {
+            fclose(existing);
+        } else {
+            WriteArchiveFile(path, dynamicArchiveMagic, "testvm dynamic archive\n");
+        }
+    }
+    if (archiveOptions["-XX:AOTMode"] == "record" && HasArchiveOption("-XX:AOTConfiguration")) {
+        WriteArchiveFile(archiveOptions["-XX:AOTConfiguration"], "conf", "testvm AOT configuration\n");
+    }
+}
+
+void CreateAotCacheAndExit() {
+    if (archiveOptions["-XX:AOTMode"] != "create" || !HasArchiveOption("-XX:AOTCache")) return;
+    WriteArchiveFile(archiveOptions["-XX:AOTCache"], staticArchiveMagic, "testvm AOT cache\n");
+    fflush(stdout);
+    exit(0);
+}
+
 jint JNICALL DestroyJavaVM(JavaVM* vm) {
     CheckVm(vm);
     printf("testvm: DestroyJavaVM\n");
+    WriteArchivesAtExit();
     vmDestroyed = true;
     return 0;
 }
@@ -1141,6 +1202,8 @@ JNIEXPORT jint JNICALL JNI_CreateJavaVM(JavaVM** pvm, void** penv, void* args) {
         return atoi(forcedResult);
     }
     RecordBootLayerModules(initArgs);
+    RecordArchiveOptions(initArgs);
+    CreateAotCacheAndExit();
     BuildFunctionTables();
     *pvm = &theVm;
     *penv = &theEnv;

@@ -1,0 +1,416 @@
+#include "cache/start_cache.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/byte_order.h"
+#include "base/diagnostics.h"
+#include "base/texts.h"
+#include "cache/archive_messages.h"
+#include "platform/path_rules.h"
+#include "platform/platform.h"
+#include "runtime/release_file.h"
+
+namespace {
+
+// The variable that tells the detached process which AOT configuration to
+// make the cache from: it then makes the cache and runs nothing.
+constexpr char kCreatingVariable[] = "JLAUNCH_START_CACHE_CREATE";
+
+// The first four bytes of the runtime's archives: a dynamic archive's, and
+// a static archive's, which an AOT cache is.
+constexpr uint32_t kDynamicArchiveMagic = 0xF00BABA8u;
+constexpr uint32_t kStaticArchiveMagic = 0xF00BABA2u;
+
+constexpr uint64_t kHashStart = 14695981039346656037ull;  // FNV-1a's offset basis
+
+// What the start cache of this launch holds until the process ends.
+struct StartCache {
+    ArchiveScheme scheme = ArchiveScheme::None;
+    const char* folder = nullptr;
+    const char* stem = nullptr;           // "<folder>/<application>-<key>"
+    const char* archive = nullptr;        // the finished archive handed to the VM
+    const char* written = nullptr;        // the file that the VM writes, named when the process ends
+    const char* configuration = nullptr;  // the AOT configuration recorded, or read by the maker
+    bool makesCacheOnly = false;          // the detached process that makes the AOT cache
+    bool refused = false;
+    const char* executable = nullptr;
+    char** argumentVector = nullptr;
+};
+
+StartCache cache;
+
+const char* ArchiveExtension() { return cache.scheme == ArchiveScheme::AotCache ? ".aot" : ".jsa"; }
+
+uint32_t ArchiveMagic() {
+    return cache.scheme == ArchiveScheme::AotCache ? kStaticArchiveMagic : kDynamicArchiveMagic;
+}
+
+// One trace line of the start cache; the format takes one or two texts.
+void TraceLine(const char* format, const char* first, const char* second = "") {
+    if (!processTraceEnabled) return;
+    std::printf("Start cache: ");
+    std::printf(format, first, second);
+    std::printf("\n");
+}
+
+// True when the file begins with the archive's magic number.
+bool BeginsWithMagic(const char* path) {
+    FILE* file = OpenFileForReading(path, FileReadMode::Bytes, nullptr);
+    if (file == nullptr) return false;
+    unsigned char head[4];
+    bool read = std::fread(head, 1, sizeof head, file) == sizeof head;
+    std::fclose(file);
+    return read && LittleEndian32(head) == ArchiveMagic();
+}
+
+// The hash of an entry's size and modification time; nothing for a missing one.
+uint64_t HashStamp(uint64_t hash, const char* path) {
+    FileStamp stamp;
+    if (!ReadFileStamp(path, &stamp)) return HashText(hash, "-");
+    char text[48];
+    std::snprintf(text, sizeof text, "%llu:%llu;", static_cast<unsigned long long>(stamp.size),
+                  static_cast<unsigned long long>(stamp.modified));
+    return HashText(hash, text);
+}
+
+// Calls `visit` for each entry of a path list, as a new heap text.
+template <typename Visit>
+void ForEachPathEntry(const char* list, Visit visit) {
+    if (list == nullptr) return;
+    for (const char* start = list;;) {
+        const char* end = std::strchr(start, kPathListSeparator);
+        size_t length = end != nullptr ? static_cast<size_t>(end - start) : std::strlen(start);
+        char* entry = CopyText(start, length);
+        visit(entry);
+        std::free(entry);
+        if (end == nullptr) return;
+        start = end + 1;
+    }
+}
+
+// The first entry of the class path that is a folder (the empty entry is the
+// current one), or null: the runtime archives classes from JAR files only,
+// and a folder of classes on the class path makes it fail.
+char* FirstFolderOnClassPath(const char* classPath) {
+    char* folder = nullptr;
+    ForEachPathEntry(classPath, [&folder](char* entry) {
+        FileStamp stamp;
+        bool isFolder = entry[0] == '\0' || (ReadFileStamp(entry, &stamp) && stamp.isDirectory);
+        if (isFolder && folder == nullptr) folder = CopyText(entry[0] == '\0' ? "." : entry);
+    });
+    return folder;
+}
+
+// The size that a finished archive's name records: the digits between the
+// stem's "-" and the extension; false when the name is not of this stem.
+bool RecordedSize(const char* name, const char* stemName, uint64_t* size) {
+    if (!StartsWith(name, stemName) || name[std::strlen(stemName)] != '-') return false;
+    const char* digits = name + std::strlen(stemName) + 1;
+    char* end = nullptr;
+    unsigned long long value = std::strtoull(digits, &end, 10);
+    if (end == digits || std::strcmp(end, ArchiveExtension()) != 0) return false;
+    *size = value;
+    return true;
+}
+
+const char* StemName() { return FileNameOf(cache.stem, kNativePathStyle); }
+
+// The finished archive of this stem, when one is whole: of the size its name
+// records and with the archive's magic number. A damaged one is removed.
+struct ArchiveSearch {
+    const char* found;
+};
+
+void ConsiderArchive(const char* name, void* context) {
+    auto* search = static_cast<ArchiveSearch*>(context);
+    uint64_t size = 0;
+    if (search->found != nullptr || !RecordedSize(name, StemName(), &size)) return;
+    const char* path = FormatNewText("%s%c%s", cache.folder, kDirSeparator, name);
+    FileStamp stamp;
+    if (ReadFileStamp(path, &stamp) && stamp.size == size && BeginsWithMagic(path)) {
+        search->found = path;
+        return;
+    }
+    TraceLine("refused %s: %s", path, "damaged (its size or its header is not the one it was made with)");
+    RemoveFile(path);
+}
+
+const char* FindArchive() {
+    ArchiveSearch search = {nullptr};
+    const char* pattern = FormatNewText("%s%c*", cache.folder, kDirSeparator);
+    ForEachDirectoryMatch(pattern, ConsiderArchive, &search);
+    return search.found;
+}
+
+// Removes every file of this application but `keep`: archives of an older
+// key, and what runs that ended early left behind.
+void RemoveOlderFiles(const char* name, void* context) {
+    const char* keep = static_cast<const char*>(context);
+    size_t applicationLength = 17;  // "<application>-"
+    if (std::strncmp(name, StemName(), applicationLength) != 0 || std::strcmp(name, keep) == 0) return;
+    RemoveFile(FormatNewText("%s%c%s", cache.folder, kDirSeparator, name));
+}
+
+// Gives the file the VM wrote its finished name, which records its size,
+// and removes the application's other files.
+void SettleWrittenArchive() {
+    FileStamp stamp;
+    if (!ReadFileStamp(cache.written, &stamp)) return;
+    if (!BeginsWithMagic(cache.written)) {
+        RemoveFile(cache.written);
+        return;
+    }
+    const char* finished = FormatNewText("%s-%llu%s", cache.stem, static_cast<unsigned long long>(stamp.size),
+                                         ArchiveExtension());
+    if (std::strcmp(finished, cache.written) != 0 && !RenameReplacing(cache.written, finished)) {
+        RemoveFile(cache.written);
+        return;
+    }
+    TraceLine("made %s", finished);
+    ForEachDirectoryMatch(FormatNewText("%s%c*", cache.folder, kDirSeparator), RemoveOlderFiles,
+                          const_cast<char*>(FileNameOf(finished, kNativePathStyle)));
+}
+
+// Starts the detached process that makes the AOT cache from the configuration
+// this start recorded; a configuration that was not written goes.
+void StartCacheMaker() {
+    FileStamp stamp;
+    if (ReadFileStamp(cache.configuration, &stamp) && stamp.size > 0) {
+        SetEnvironmentText(kCreatingVariable, cache.configuration);
+        if (StartDetachedLauncher(cache.executable, cache.argumentVector)) {
+            TraceLine("started the process that makes the cache from %s", cache.configuration);
+            return;
+        }
+    }
+    RemoveFile(cache.configuration);
+}
+
+// What must be done once the VM has ended, however the process ends.
+void FinishStartCache() {
+    std::fflush(stdout);
+    if (cache.refused && cache.scheme != ArchiveScheme::AutoCreatedDynamic) RemoveFile(cache.archive);
+    if (cache.written != nullptr) SettleWrittenArchive();
+    if (cache.configuration == nullptr) return;
+    if (cache.makesCacheOnly) {
+        RemoveFile(cache.configuration);
+    } else {
+        StartCacheMaker();
+    }
+    std::fflush(stdout);
+}
+
+// True when a file can be made in the folder under that name (it is removed again).
+bool CanWriteFile(const char* path) {
+    FILE* probe = std::fopen(path, "wb");
+    if (probe == nullptr) return false;
+    std::fclose(probe);
+    RemoveFile(path);
+    return true;
+}
+
+// A file name of this process's own: "<stem>-<pid>.<suffix>".
+const char* OwnFileName(const char* suffix) {
+    return FormatNewText("%s.%lu.%s", cache.stem, static_cast<unsigned long>(CurrentProcessId()), suffix);
+}
+
+// The archive options of the scheme, for a finished archive or for its making.
+void AppendArchiveOptions(VmOptionList* vmOptions) {
+    switch (cache.scheme) {
+        case ArchiveScheme::DynamicAtExit:
+            if (cache.archive != nullptr) {
+                AppendVmOption(vmOptions, FormatNewText("-XX:SharedArchiveFile=%s", cache.archive), nullptr);
+            } else {
+                AppendVmOption(vmOptions, FormatNewText("-XX:ArchiveClassesAtExit=%s", cache.written), nullptr);
+            }
+            break;
+        case ArchiveScheme::AutoCreatedDynamic:
+            AppendVmOption(vmOptions, "-XX:+AutoCreateSharedArchive", nullptr);
+            AppendVmOption(vmOptions, FormatNewText("-XX:SharedArchiveFile=%s", cache.written), nullptr);
+            break;
+        case ArchiveScheme::AotCache:
+            if (cache.makesCacheOnly) {
+                AppendVmOption(vmOptions, "-XX:AOTMode=create", nullptr);
+                AppendVmOption(vmOptions, FormatNewText("-XX:AOTConfiguration=%s", cache.configuration), nullptr);
+                AppendVmOption(vmOptions, FormatNewText("-XX:AOTCache=%s", cache.written), nullptr);
+            } else if (cache.archive != nullptr) {
+                AppendVmOption(vmOptions, FormatNewText("-XX:AOTCache=%s", cache.archive), nullptr);
+            } else {
+                AppendVmOption(vmOptions, "-XX:AOTMode=record", nullptr);
+                AppendVmOption(vmOptions, FormatNewText("-XX:AOTConfiguration=%s", cache.configuration), nullptr);
+            }
+            break;
+        case ArchiveScheme::None:
+            break;
+    }
+}
+
+// The runtime's archive messages go off its default output; where the
+// launcher can filter the VM's output, they go to the error stream tagged,
+// for the filter to drop them and tell a refused archive.
+void AppendSilencingOptions(VmOptionList* vmOptions) {
+    bool aot = cache.scheme == ArchiveScheme::AotCache;
+    AppendVmOption(vmOptions, aot ? "-Xlog:aot*=off,cds*=off" : "-Xlog:cds*=off", nullptr);
+    if (!kVmOutputCanBeFiltered) return;
+    AppendVmOption(vmOptions, aot ? "-Xlog:aot*=warning,cds*=warning:stderr:tags" : "-Xlog:cds*=warning:stderr:tags",
+                   nullptr);
+    AppendVmOption(vmOptions, "vfprintf", reinterpret_cast<void*>(&FilterVmOutput));
+}
+
+// The first option of the VM's, or of the variables the VM reads itself,
+// with which the user decides about class sharing; null when none.
+const char* UsersSharingOption(const VmOptionList& vmOptions) {
+    for (int i = 0; i < vmOptions.count; i++) {
+        if (DecidesClassSharing(vmOptions.options[i].optionString)) return vmOptions.options[i].optionString;
+    }
+    static const char* const kVariablesTheVmReads[] = {"JAVA_TOOL_OPTIONS", "_JAVA_OPTIONS"};
+    for (const char* variable : kVariablesTheVmReads) {
+        const char* value = std::getenv(variable);
+        if (value == nullptr) continue;
+        for (const char* option = value; (option = std::strchr(option, '-')) != nullptr; option++) {
+            if (DecidesClassSharing(option)) return variable;
+        }
+    }
+    return nullptr;
+}
+
+// Why this launch gets no archive, or null when it gets one.
+const char* ReasonForNoArchive(const StartCacheSubject& subject, const VmOptionList& vmOptions) {
+    if (cache.scheme == ArchiveScheme::None) return "the runtime is older than Java 13";
+    if (const char* option = UsersSharingOption(vmOptions)) return FormatNewText("the user's own %s decides", option);
+    if (subject.moduleName == nullptr) {
+        if (const char* folder = FirstFolderOnClassPath(subject.classPath)) {
+            return FormatNewText("the class path holds the folder %s", folder);
+        }
+    }
+    return nullptr;
+}
+
+// The files of this launch: the finished archive, or what the VM is to write.
+void PlanFiles() {
+    const char* creating = std::getenv(kCreatingVariable);
+    if (cache.scheme == ArchiveScheme::AotCache && creating != nullptr && StartsWith(creating, cache.stem)) {
+        cache.makesCacheOnly = true;
+        cache.configuration = creating;
+        cache.written = OwnFileName("tmp");
+        return;
+    }
+    cache.archive = FindArchive();
+    if (cache.archive != nullptr) {
+        TraceLine("uses %s", cache.archive);
+        if (cache.scheme == ArchiveScheme::AutoCreatedDynamic) cache.written = cache.archive;
+        return;
+    }
+    if (cache.scheme == ArchiveScheme::AotCache) {
+        cache.configuration = OwnFileName("aotconf");
+        TraceLine("records %s; the cache is made once the run ends", cache.configuration);
+        return;
+    }
+    cache.written = OwnFileName("tmp");
+    TraceLine("makes %s when the run ends", cache.written);
+}
+
+}  // namespace
+
+int FeatureVersionOf(const char* javaVersion) {
+    if (javaVersion == nullptr) return 0;
+    if (StartsWith(javaVersion, "1.")) javaVersion += 2;
+    int version = 0;
+    for (const char* digit = javaVersion; *digit >= '0' && *digit <= '9' && version < 10000; digit++) {
+        version = version * 10 + (*digit - '0');
+    }
+    return version;
+}
+
+ArchiveScheme ArchiveSchemeFor(int featureVersion) {
+    if (featureVersion >= 25) return ArchiveScheme::AotCache;
+    if (featureVersion >= 19) return ArchiveScheme::AutoCreatedDynamic;
+    if (featureVersion >= 13) return ArchiveScheme::DynamicAtExit;
+    return ArchiveScheme::None;
+}
+
+bool DecidesClassSharing(const char* option) {
+    static const char* const kSharingOptions[] = {
+        "-Xshare",
+        "-XX:SharedArchiveFile",
+        "-XX:ArchiveClassesAtExit",
+        "-XX:+AutoCreateSharedArchive",
+        "-XX:-AutoCreateSharedArchive",
+        "-XX:SharedClassListFile",
+        "-XX:DumpLoadedClassList",
+        "-XX:+UseSharedSpaces",
+        "-XX:-UseSharedSpaces",
+        "-XX:AOT",
+        "-XX:+AOT",
+        "-XX:-AOT",
+    };
+    for (const char* start : kSharingOptions) {
+        if (StartsWith(option, start)) return true;
+    }
+    return StartsWith(option, "-Xlog") && (std::strstr(option, "cds") != nullptr || std::strstr(option, "aot") != nullptr);
+}
+
+uint64_t HashText(uint64_t hash, const char* text) {
+    for (const unsigned char* byte = reinterpret_cast<const unsigned char*>(text); *byte != 0; byte++) {
+        hash = (hash ^ *byte) * 1099511628211ull;
+    }
+    return hash;
+}
+
+char* NewArchiveStem(const StartCacheSubject& subject, const char* javaVersion) {
+    char* realHome = NewRealPath(subject.runtimeHome);
+    uint64_t application = HashText(kHashStart, subject.launcherPath != nullptr ? subject.launcherPath : "");
+    application = HashText(HashText(application, "\n"), realHome != nullptr ? realHome : subject.runtimeHome);
+    std::free(realHome);
+    const char* paths = subject.moduleName != nullptr ? subject.modulePath : subject.classPath;
+    if (subject.moduleName != nullptr) {
+        application = HashText(HashText(application, "\n-m "), subject.moduleName);
+        application = HashText(application, "\n--module-path ");
+    } else {
+        application = HashText(application, "\n-cp ");
+    }
+    application = HashText(application, paths != nullptr ? paths : "");
+
+    uint64_t key = HashStamp(HashText(HashText(kHashStart, javaVersion), "\n"), subject.vmLibraryPath);
+    ForEachPathEntry(paths, [&key](char* entry) { key = HashStamp(key, entry); });
+    return FormatNewText("%016llx-%016llx", static_cast<unsigned long long>(application),
+                         static_cast<unsigned long long>(key));
+}
+
+void UseStartCache(const char* folder, const StartCacheSubject& subject, VmOptionList* vmOptions,
+                   char** argumentVector) {
+    FixedText<64> javaVersion;
+    ReadReleaseVersion(subject.runtimeHome, javaVersion);
+    cache.scheme = ArchiveSchemeFor(FeatureVersionOf(javaVersion.text()));
+    const char* reason = ReasonForNoArchive(subject, *vmOptions);
+    cache.folder = folder != nullptr ? folder : NewUserCacheFolder();
+    if (reason == nullptr && (cache.folder == nullptr || !MakeFolders(cache.folder))) {
+        reason = FormatNewText("the folder %s cannot be made", cache.folder != nullptr ? cache.folder : "(none)");
+    }
+    if (reason == nullptr) {
+        cache.stem = FormatNewText("%s%c%s", cache.folder, kDirSeparator, NewArchiveStem(subject, javaVersion.text()));
+        if (!CanWriteFile(OwnFileName("tmp"))) reason = FormatNewText("the folder %s cannot be written", cache.folder);
+    }
+    if (reason != nullptr) {
+        TraceLine("no archive: %s", reason);
+        cache.scheme = ArchiveScheme::None;
+        return;
+    }
+    cache.executable = subject.launcherPath;
+    cache.argumentVector = argumentVector;
+    PlanFiles();
+    AppendArchiveOptions(vmOptions);
+    AppendSilencingOptions(vmOptions);
+    std::atexit(FinishStartCache);
+}
+
+bool CheckStartCacheAfterCreation() {
+    if (cache.scheme == ArchiveScheme::None) return false;
+    ArchiveMessageVerdict verdict = EndArchiveMessageCreationPhase();
+    if (verdict.refused && cache.archive != nullptr) {
+        cache.refused = true;
+        TraceLine("refused %s: %s", cache.archive, verdict.reason != nullptr ? verdict.reason : "by the runtime");
+    }
+    return cache.makesCacheOnly;
+}
