@@ -65,14 +65,18 @@ bool BeginsWithMagic(const char* path) {
     return read && LittleEndian32(head) == ArchiveMagic();
 }
 
-// The hash of an entry's size and modification time; nothing for a missing one.
+// The hash continued by `count` bytes.
+uint64_t HashBytes(uint64_t hash, const void* bytes, size_t count) {
+    for (size_t i = 0; i < count; i++) hash = (hash ^ static_cast<const unsigned char*>(bytes)[i]) * 1099511628211ull;
+    return hash;
+}
+
+// The hash of an entry's size and modification time; a missing entry counts as zeros.
 uint64_t HashStamp(uint64_t hash, const char* path) {
     FileStamp stamp;
-    if (!ReadFileStamp(path, &stamp)) return HashText(hash, "-");
-    char text[48];
-    std::snprintf(text, sizeof text, "%llu:%llu;", static_cast<unsigned long long>(stamp.size),
-                  static_cast<unsigned long long>(stamp.modified));
-    return HashText(hash, text);
+    ReadFileStamp(path, &stamp);
+    uint64_t values[2] = {stamp.size, stamp.modified};
+    return HashBytes(hash, values, sizeof values);
 }
 
 // Calls `visit` for each entry of a path list, as a new heap text.
@@ -108,8 +112,9 @@ char* FirstFolderOnClassPath(const char* classPath) {
 bool RecordedSize(const char* name, const char* stemName, uint64_t* size) {
     if (!StartsWith(name, stemName) || name[std::strlen(stemName)] != '-') return false;
     const char* digits = name + std::strlen(stemName) + 1;
-    char* end = nullptr;
-    unsigned long long value = std::strtoull(digits, &end, 10);
+    const char* end = digits;
+    uint64_t value = 0;
+    while (*end >= '0' && *end <= '9') value = value * 10 + static_cast<uint64_t>(*end++ - '0');
     if (end == digits || std::strcmp(end, ArchiveExtension()) != 0) return false;
     *size = value;
     return true;
@@ -351,12 +356,7 @@ bool DecidesClassSharing(const char* option) {
     return StartsWith(option, "-Xlog") && (std::strstr(option, "cds") != nullptr || std::strstr(option, "aot") != nullptr);
 }
 
-uint64_t HashText(uint64_t hash, const char* text) {
-    for (const unsigned char* byte = reinterpret_cast<const unsigned char*>(text); *byte != 0; byte++) {
-        hash = (hash ^ *byte) * 1099511628211ull;
-    }
-    return hash;
-}
+uint64_t HashText(uint64_t hash, const char* text) { return HashBytes(hash, text, std::strlen(text)); }
 
 char* NewArchiveStem(const StartCacheSubject& subject, const char* javaVersion) {
     char* realHome = NewRealPath(subject.runtimeHome);
@@ -402,7 +402,7 @@ void UseStartCache(const char* folder, const StartCacheSubject& subject, VmOptio
     PlanFiles();
     AppendArchiveOptions(vmOptions);
     AppendSilencingOptions(vmOptions);
-    std::atexit(FinishStartCache);
+    RunWhenProcessEnds(FinishStartCache);
 }
 
 bool CheckStartCacheAfterCreation() {

@@ -201,6 +201,10 @@ bool RemoveFile(const char* path);
 /// name (MoveFileExA with MOVEFILE_REPLACE_EXISTING; rename). False on failure.
 bool RenameReplacing(const char* from, const char* to);
 
+/// Has `work` run when the process ends through exit, as the VM's System.exit
+/// ends it too (POSIX: atexit; Win32: msvcrt's _onexit). One call only.
+void RunWhenProcessEnds(void (*work)());
+
 /// The running process's id (GetCurrentProcessId; getpid).
 uint32_t CurrentProcessId();
 

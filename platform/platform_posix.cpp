@@ -262,6 +262,8 @@ bool RemoveFile(const char* path) { return unlink(path) == 0; }
 
 bool RenameReplacing(const char* from, const char* to) { return rename(from, to) == 0; }
 
+void RunWhenProcessEnds(void (*work)()) { std::atexit(work); }
+
 uint32_t CurrentProcessId() { return static_cast<uint32_t>(getpid()); }
 
 void SetEnvironmentText(const char* name, const char* value) { setenv(name, value, 1); }

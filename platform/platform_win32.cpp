@@ -386,6 +386,20 @@ bool RenameReplacing(const char* from, const char* to) {
     return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
+// msvcrt's exit runs the functions of _onexit (mingw's atexit belongs to the
+// start-up that the launchers do without).
+static void (*workWhenProcessEnds)() = nullptr;
+
+static int RunWorkWhenProcessEnds() {
+    workWhenProcessEnds();
+    return 0;
+}
+
+void RunWhenProcessEnds(void (*work)()) {
+    workWhenProcessEnds = work;
+    _onexit(RunWorkWhenProcessEnds);
+}
+
 uint32_t CurrentProcessId() { return GetCurrentProcessId(); }
 
 void SetEnvironmentText(const char* name, const char* value) { SetEnvironmentVariableA(name, value); }
