@@ -205,14 +205,31 @@ def test_the_default_folder_is_the_users_cache_folder(sandbox, target):
     jar = app_jar(sandbox)
     local = sandbox.root / "user"
     if target.is_windows:
-        cases = [({"LOCALAPPDATA": sandbox.native(local)}, local / "jlaunch" / "cache")]
+        # Wine sets LOCALAPPDATA itself, to the user's folder in its prefix,
+        # which other runs share: only this application's archive is removed.
+        users = sandbox.wine_root / "base" / "drive_c" / "users"
+        [user] = [p for p in users.iterdir() if p.name != "Public"]
+        cases = [({}, user / "AppData" / "Local" / "jlaunch" / "cache",
+                  f"C:\\users\\{user.name}\\AppData\\Local\\jlaunch\\cache")]
     else:
-        cases = [({"XDG_CACHE_HOME": str(local / "xdg"), "HOME": str(local)}, local / "xdg" / "jlaunch"),
-                 ({"XDG_CACHE_HOME": "relative", "HOME": str(local)}, local / ".cache" / "jlaunch")]
-    for env, folder in cases:
-        result = sandbox.run(exe, "--jlaunch-start-cache", "-cp", jar.name, "Hello", env=env)
+        cases = [({"XDG_CACHE_HOME": str(local / "xdg"), "HOME": str(local)}, local / "xdg" / "jlaunch", None),
+                 ({"XDG_CACHE_HOME": "relative", "HOME": str(local)}, local / ".cache" / "jlaunch", None)]
+    for env, folder, named in cases:
+        result = sandbox.run(exe, "--jlaunch-start-cache", "-cp", jar.name, "Hello",
+                             env={"_JAVA_LAUNCHER_DEBUG": "1", **env})
         assert (result.stderr, result.status) == ("", 0)
-        assert len(archives(folder)) == 1
+        made = re.search(r"^Start cache: made (.*)$", result.stdout, re.M).group(1)
+        try:
+            assert made.rpartition(target.sep)[0] == (named or str(folder))
+            assert (folder / made.rpartition(target.sep)[2]).is_file()
+        finally:
+            if target.is_windows:
+                (folder / made.rpartition(target.sep)[2]).unlink(missing_ok=True)
+                for empty in (folder, folder.parent):
+                    try:
+                        empty.rmdir()
+                    except OSError:
+                        pass  # another run's archive is still there
 
 
 # ---- real VMs on POSIX -------------------------------------------------------
