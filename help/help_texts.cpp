@@ -123,6 +123,10 @@ static const char kLongOptionHelp[] =
     "    --show-version\n"
     "                  print product version to the output stream and continue\n"
     "    --dry-run     create the VM and load the main class, but do not run it\n"
+    "    --jlaunch-start-cache[=<folder>]\n"
+    "                  keep the runtime's archive of the application's classes\n"
+    "                  in the user's cache folder (or <folder>): the first start\n"
+    "                  makes it, the later ones start faster\n"
     "    --help        print this help message to the output stream\n"
     "The environment variable JDK_JAVA_OPTIONS holds options that go before\n"
     "those of the command line.\n";
