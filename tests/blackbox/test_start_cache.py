@@ -359,3 +359,15 @@ def test_real_vm_the_users_xshare_off_wins(sandbox, target, vm):
     result = sandbox.run(exe, f"--jlaunch-start-cache={folder}", "-Xshare:off", "-cp", str(jar), "Hello")
     assert result.out_err_status == ("Hello argc=0\n", "", 0)
     assert not folder.exists()
+
+
+def test_the_option_may_stand_in_the_descriptors_rows(sandbox):
+    exe = double_tree(sandbox, "17.0.2")
+    jar = app_jar(sandbox)
+    folder = sandbox.root / "cache"
+    home = sandbox.native(sandbox.root / "jre")
+    exe.with_suffix(".vuze").write_text(f"{home}\n--jlaunch-start-cache={sandbox.native(folder)}\n-cp\n{jar.name}\n")
+    result = sandbox.run(exe, "Hello")
+    assert (result.stderr, result.status) == ("", 0)
+    assert any(o.startswith("-XX:ArchiveClassesAtExit=") for o in vm_options(result.stdout))
+    assert len(archives(folder)) == 1
