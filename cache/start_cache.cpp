@@ -47,6 +47,18 @@ uint32_t ArchiveMagic() {
     return cache.scheme == ArchiveScheme::AotCache ? kStaticArchiveMagic : kDynamicArchiveMagic;
 }
 
+// The digits of `value` in `base` (10 or 16), at least `width` of them, in
+// `digits` (24 bytes): the C runtimes of old Windows know no "%llu".
+const char* NumberText(char* digits, uint64_t value, unsigned base, int width) {
+    char* end = digits + 23;
+    *end = '\0';
+    do {
+        *--end = "0123456789abcdef"[value % base];
+        value /= base;
+    } while (value != 0 || end > digits + 23 - width);
+    return end;
+}
+
 // One trace line of the start cache; the format takes one or two texts.
 void TraceLine(const char* format, const char* first, const char* second = "") {
     if (!processTraceEnabled) return;
@@ -167,8 +179,9 @@ void SettleWrittenArchive() {
         RemoveFile(cache.written);
         return;
     }
-    const char* finished = FormatNewText("%s-%llu%s", cache.stem, static_cast<unsigned long long>(stamp.size),
-                                         ArchiveExtension());
+    char sizeDigits[24];
+    const char* finished =
+        FormatNewText("%s-%s%s", cache.stem, NumberText(sizeDigits, stamp.size, 10, 1), ArchiveExtension());
     if (std::strcmp(finished, cache.written) != 0 && !RenameReplacing(cache.written, finished)) {
         RemoveFile(cache.written);
         return;
@@ -217,7 +230,8 @@ bool CanWriteFile(const char* path) {
 
 // A file name of this process's own: "<stem>-<pid>.<suffix>".
 const char* OwnFileName(const char* suffix) {
-    return FormatNewText("%s.%lu.%s", cache.stem, static_cast<unsigned long>(CurrentProcessId()), suffix);
+    char processDigits[24];
+    return FormatNewText("%s.%s.%s", cache.stem, NumberText(processDigits, CurrentProcessId(), 10, 1), suffix);
 }
 
 // The archive options of the scheme, for a finished archive or for its making.
@@ -360,22 +374,19 @@ uint64_t HashText(uint64_t hash, const char* text) { return HashBytes(hash, text
 
 char* NewArchiveStem(const StartCacheSubject& subject, const char* javaVersion) {
     char* realHome = NewRealPath(subject.runtimeHome);
-    uint64_t application = HashText(kHashStart, subject.launcherPath != nullptr ? subject.launcherPath : "");
-    application = HashText(HashText(application, "\n"), realHome != nullptr ? realHome : subject.runtimeHome);
+    bool module = subject.moduleName != nullptr;
+    const char* paths = module ? subject.modulePath : subject.classPath;
+    const char* named = FormatNewText("%s\n%s\n%s %s\n%s", subject.launcherPath != nullptr ? subject.launcherPath : "",
+                                      realHome != nullptr ? realHome : subject.runtimeHome, module ? "-m" : "-cp",
+                                      module ? subject.moduleName : "", paths != nullptr ? paths : "");
     std::free(realHome);
-    const char* paths = subject.moduleName != nullptr ? subject.modulePath : subject.classPath;
-    if (subject.moduleName != nullptr) {
-        application = HashText(HashText(application, "\n-m "), subject.moduleName);
-        application = HashText(application, "\n--module-path ");
-    } else {
-        application = HashText(application, "\n-cp ");
-    }
-    application = HashText(application, paths != nullptr ? paths : "");
-
-    uint64_t key = HashStamp(HashText(HashText(kHashStart, javaVersion), "\n"), subject.vmLibraryPath);
+    uint64_t application = HashText(kHashStart, named);
+    uint64_t key = HashStamp(HashText(kHashStart, javaVersion), subject.vmLibraryPath);
     ForEachPathEntry(paths, [&key](char* entry) { key = HashStamp(key, entry); });
-    return FormatNewText("%016llx-%016llx", static_cast<unsigned long long>(application),
-                         static_cast<unsigned long long>(key));
+    char applicationDigits[24];
+    char keyDigits[24];
+    return FormatNewText("%s-%s", NumberText(applicationDigits, application, 16, 16),
+                         NumberText(keyDigits, key, 16, 16));
 }
 
 void UseStartCache(const char* folder, const StartCacheSubject& subject, VmOptionList* vmOptions,
@@ -384,7 +395,8 @@ void UseStartCache(const char* folder, const StartCacheSubject& subject, VmOptio
     ReadReleaseVersion(subject.runtimeHome, javaVersion);
     cache.scheme = ArchiveSchemeFor(FeatureVersionOf(javaVersion.text()));
     const char* reason = ReasonForNoArchive(subject, *vmOptions);
-    cache.folder = folder != nullptr ? folder : NewUserCacheFolder();
+    // A copy: a folder named by a descriptor row is released before main runs.
+    cache.folder = folder != nullptr ? CopyText(folder) : NewUserCacheFolder();
     if (reason == nullptr && (cache.folder == nullptr || !MakeFolders(cache.folder))) {
         reason = FormatNewText("the folder %s cannot be made", cache.folder != nullptr ? cache.folder : "(none)");
     }
