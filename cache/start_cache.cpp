@@ -23,6 +23,8 @@ constexpr char kCreatingVariable[] = "JLAUNCH_START_CACHE_CREATE";
 constexpr uint32_t kDynamicArchiveMagic = 0xF00BABA8u;
 constexpr uint32_t kStaticArchiveMagic = 0xF00BABA2u;
 
+constexpr char kHexDigits[] = "0123456789abcdef";
+
 constexpr uint64_t kHashStart = 14695981039346656037ull;  // FNV-1a's offset basis
 
 // What the start cache of this launch holds until the process ends.
@@ -47,14 +49,15 @@ uint32_t ArchiveMagic() {
     return cache.scheme == ArchiveScheme::AotCache ? kStaticArchiveMagic : kDynamicArchiveMagic;
 }
 
-// The digits of `value` in `base` (10 or 16), at least `width` of them, in
-// `digits` (24 bytes): the C runtimes of old Windows know no "%llu".
-const char* NumberText(char* digits, uint64_t value, unsigned base, int width) {
+// The hexadecimal digits of `value`, at least `width` of them, in `digits`
+// (24 bytes): by shifts, since a 64-bit division costs the 32-bit Windows
+// build a helper library, and the C runtimes of old Windows know no "%llx".
+const char* HexText(char* digits, uint64_t value, int width) {
     char* end = digits + 23;
     *end = '\0';
     do {
-        *--end = "0123456789abcdef"[value % base];
-        value /= base;
+        *--end = kHexDigits[value & 15];
+        value >>= 4;
     } while (value != 0 || end > digits + 23 - width);
     return end;
 }
@@ -119,14 +122,16 @@ char* FirstFolderOnClassPath(const char* classPath) {
     return folder;
 }
 
-// The size that a finished archive's name records: the digits between the
-// stem's "-" and the extension; false when the name is not of this stem.
+// The size that a finished archive's name records: the hexadecimal digits
+// between the stem's "-" and the extension; false when the name is not of this stem.
 bool RecordedSize(const char* name, const char* stemName, uint64_t* size) {
     if (!StartsWith(name, stemName) || name[std::strlen(stemName)] != '-') return false;
     const char* digits = name + std::strlen(stemName) + 1;
     const char* end = digits;
     uint64_t value = 0;
-    while (*end >= '0' && *end <= '9') value = value * 10 + static_cast<uint64_t>(*end++ - '0');
+    for (const char* digit; *end != '\0' && (digit = std::strchr(kHexDigits, *end)) != nullptr; end++) {
+        value = (value << 4) | static_cast<uint64_t>(digit - kHexDigits);
+    }
     if (end == digits || std::strcmp(end, ArchiveExtension()) != 0) return false;
     *size = value;
     return true;
@@ -181,7 +186,7 @@ void SettleWrittenArchive() {
     }
     char sizeDigits[24];
     const char* finished =
-        FormatNewText("%s-%s%s", cache.stem, NumberText(sizeDigits, stamp.size, 10, 1), ArchiveExtension());
+        FormatNewText("%s-%s%s", cache.stem, HexText(sizeDigits, stamp.size, 1), ArchiveExtension());
     if (std::strcmp(finished, cache.written) != 0 && !RenameReplacing(cache.written, finished)) {
         RemoveFile(cache.written);
         return;
@@ -231,7 +236,7 @@ bool CanWriteFile(const char* path) {
 // A file name of this process's own: "<stem>-<pid>.<suffix>".
 const char* OwnFileName(const char* suffix) {
     char processDigits[24];
-    return FormatNewText("%s.%s.%s", cache.stem, NumberText(processDigits, CurrentProcessId(), 10, 1), suffix);
+    return FormatNewText("%s.%s.%s", cache.stem, HexText(processDigits, CurrentProcessId(), 1), suffix);
 }
 
 // The archive options of the scheme, for a finished archive or for its making.
@@ -350,24 +355,19 @@ ArchiveScheme ArchiveSchemeFor(int featureVersion) {
 }
 
 bool DecidesClassSharing(const char* option) {
-    static const char* const kSharingOptions[] = {
-        "-Xshare",
-        "-XX:SharedArchiveFile",
-        "-XX:ArchiveClassesAtExit",
-        "-XX:+AutoCreateSharedArchive",
-        "-XX:-AutoCreateSharedArchive",
-        "-XX:SharedClassListFile",
-        "-XX:DumpLoadedClassList",
-        "-XX:+UseSharedSpaces",
-        "-XX:-UseSharedSpaces",
-        "-XX:AOT",
-        "-XX:+AOT",
-        "-XX:-AOT",
-    };
-    for (const char* start : kSharingOptions) {
-        if (StartsWith(option, start)) return true;
+    // The -XX flags of class sharing, with or without "+" or "-" before them.
+    static const char* const kSharingFlags[] = {"SharedArchiveFile",   "ArchiveClassesAtExit", "AutoCreateSharedArchive",
+                                                "SharedClassListFile", "DumpLoadedClassList",  "UseSharedSpaces",
+                                                "AOT"};
+    if (StartsWith(option, "-Xshare")) return true;
+    if (StartsWith(option, "-Xlog")) return std::strstr(option, "cds") != nullptr || std::strstr(option, "aot") != nullptr;
+    if (!StartsWith(option, "-XX:")) return false;
+    const char* flag = option + 4;
+    if (*flag == '+' || *flag == '-') flag++;
+    for (const char* sharing : kSharingFlags) {
+        if (StartsWith(flag, sharing)) return true;
     }
-    return StartsWith(option, "-Xlog") && (std::strstr(option, "cds") != nullptr || std::strstr(option, "aot") != nullptr);
+    return false;
 }
 
 uint64_t HashText(uint64_t hash, const char* text) { return HashBytes(hash, text, std::strlen(text)); }
@@ -385,8 +385,8 @@ char* NewArchiveStem(const StartCacheSubject& subject, const char* javaVersion) 
     ForEachPathEntry(paths, [&key](char* entry) { key = HashStamp(key, entry); });
     char applicationDigits[24];
     char keyDigits[24];
-    return FormatNewText("%s-%s", NumberText(applicationDigits, application, 16, 16),
-                         NumberText(keyDigits, key, 16, 16));
+    return FormatNewText("%s-%s", HexText(applicationDigits, application, 16),
+                         HexText(keyDigits, key, 16));
 }
 
 void UseStartCache(const char* folder, const StartCacheSubject& subject, VmOptionList* vmOptions,
@@ -418,6 +418,9 @@ void UseStartCache(const char* folder, const StartCacheSubject& subject, VmOptio
 }
 
 bool CheckStartCacheAfterCreation() {
+    // A process started to make the AOT cache never runs the application,
+    // even when it could not take that part.
+    if (std::getenv(kCreatingVariable) != nullptr && !cache.makesCacheOnly) return true;
     if (cache.scheme == ArchiveScheme::None) return false;
     ArchiveMessageVerdict verdict = EndArchiveMessageCreationPhase();
     if (verdict.refused && cache.archive != nullptr) {

@@ -272,7 +272,8 @@ const char* LastVmOptionValue(const VmOptionList& vmOptions, const char* name) {
 // --jlaunch-start-cache: the runtime's archive of the application's
 // classes, made by the first start and used by the later ones.
 void UseStartCacheIfAsked(Launch& launch) {
-    if (!launch.command.startCache || launch.command.versionRequested) return;
+    const LauncherSetting* asked = FindLauncherSetting(launch.settings, OptionAction::StartCache);
+    if (asked == nullptr || launch.command.versionRequested) return;
     if (launch.command.jarFile == nullptr && launch.mainClassName == nullptr && launch.module.module == nullptr) return;
     StartCacheSubject subject = {launch.launcher.path,
                                  launch.jreHome.text(),
@@ -280,7 +281,9 @@ void UseStartCacheIfAsked(Launch& launch) {
                                  LastVmOptionValue(launch.vmOptions, "-Djava.class.path"),
                                  launch.module.module,
                                  LastVmOptionValue(launch.vmOptions, "--module-path")};
-    UseStartCache(launch.command.startCacheFolder, subject, &launch.vmOptions, launch.processArguments);
+    // "--jlaunch-start-cache=" alone is the user's cache folder too.
+    const char* folder = asked->value != nullptr && asked->value[0] != '\0' ? asked->value : nullptr;
+    UseStartCache(folder, subject, &launch.vmOptions, launch.processArguments);
 }
 
 // Creates the VM with the options gathered; status 1 when it cannot be made.
@@ -453,7 +456,12 @@ void RunLaunchSequence(int argumentCount, char** argumentVector, LaunchReportCal
     Launch launch;
     launch.showReport = showReport;
     launch.arguments = {argumentCount, const_cast<ArgumentVector>(argumentVector)};
-    launch.processArguments = argumentVector;
+    // A copy of main's vector, as the process was started: the steps rewrite
+    // the vector in place, and the start cache starts the launcher again with it.
+    int given = argumentCount > 0 ? argumentCount : 0;
+    launch.processArguments = static_cast<char**>(AllocOrDie(sizeof(char*) * static_cast<size_t>(given + 1)));
+    for (int i = 0; i < given; i++) launch.processArguments[i] = argumentVector[i];
+    launch.processArguments[given] = nullptr;
     // A program may be started with no arguments at all, not even its own
     // name; every step relies on argv[0], so it is then the empty text.
     static const char* nameless[] = {"", nullptr};

@@ -96,11 +96,6 @@ void TakeOption(const TakenOption& option, ParseState* state) {
         case OptionAction::DryRun:
             parsed->dryRun = true;
             break;
-        case OptionAction::StartCache:
-            // "--jlaunch-start-cache=" alone is the user's cache folder too.
-            parsed->startCache = true;
-            parsed->startCacheFolder = option.value != nullptr && option.value[0] != '\0' ? option.value : nullptr;
-            break;
         case OptionAction::Request:
             parsed->request = option.row.request;
             break;

@@ -24,8 +24,6 @@ struct ParsedCommandLine {
     const char* firstModuleOption = nullptr;
     bool dryRun = false;                   ///< --dry-run
     bool versionToStandardOutput = false;  ///< --version or --show-version
-    bool startCache = false;               ///< --jlaunch-start-cache
-    const char* startCacheFolder = nullptr;  ///< --jlaunch-start-cache=<folder>; null: the user's cache folder
 };
 
 /// Parses the leading options of `arguments` (program path already

@@ -19,7 +19,7 @@ from pathlib import Path
 
 import pytest
 
-ARCHIVE_NAME = re.compile(r"^([0-9a-f]{16})-([0-9a-f]{16})-([0-9]+)\.(jsa|aot)$")
+ARCHIVE_NAME = re.compile(r"^([0-9a-f]{16})-([0-9a-f]{16})-([0-9a-f]+)\.(jsa|aot)$")
 REAL_JDKS = {"real17": Path("/usr/lib/jvm/java-17-openjdk-amd64"),
              "real25": Path("/usr/lib/jvm/temurin-25-jdk-amd64")}
 
@@ -37,7 +37,7 @@ def archives(folder):
     for path in sorted(folder.iterdir()) if folder.exists() else []:
         match = ARCHIVE_NAME.match(path.name)
         assert match, f"{path.name} is no finished archive"
-        assert path.stat().st_size == int(match.group(3)), f"{path.name} is not of the size its name records"
+        assert path.stat().st_size == int(match.group(3), 16), f"{path.name} is not of the size its name records"
         found[path.name] = (match.group(1), match.group(2))
     return found
 
@@ -84,12 +84,12 @@ STEM = r"[0-9a-f]{16}-[0-9a-f]{16}"
 
 @pytest.mark.parametrize("java_version, first, later, scheme", [
     ("11.0.2", [], [], None),
-    ("17.0.2", [rf"-XX:ArchiveClassesAtExit=(?P<folder>.+)[\\/]{STEM}\.\d+\.tmp"],
-     [rf"-XX:SharedArchiveFile=(?P<folder>.+)[\\/]{STEM}-\d+\.jsa"], "jsa"),
-    ("21.0.1", ["-XX:\\+AutoCreateSharedArchive", rf"-XX:SharedArchiveFile=(?P<folder>.+)[\\/]{STEM}\.\d+\.tmp"],
-     ["-XX:\\+AutoCreateSharedArchive", rf"-XX:SharedArchiveFile=(?P<folder>.+)[\\/]{STEM}-\d+\.jsa"], "jsa"),
-    ("25", ["-XX:AOTMode=record", rf"-XX:AOTConfiguration=(?P<folder>.+)[\\/]{STEM}\.\d+\.aotconf"],
-     [rf"-XX:AOTCache=(?P<folder>.+)[\\/]{STEM}-\d+\.aot"], "aot"),
+    ("17.0.2", [rf"-XX:ArchiveClassesAtExit=(?P<folder>.+)[\\/]{STEM}\.[0-9a-f]+\.tmp"],
+     [rf"-XX:SharedArchiveFile=(?P<folder>.+)[\\/]{STEM}-[0-9a-f]+\.jsa"], "jsa"),
+    ("21.0.1", ["-XX:\\+AutoCreateSharedArchive", rf"-XX:SharedArchiveFile=(?P<folder>.+)[\\/]{STEM}\.[0-9a-f]+\.tmp"],
+     ["-XX:\\+AutoCreateSharedArchive", rf"-XX:SharedArchiveFile=(?P<folder>.+)[\\/]{STEM}-[0-9a-f]+\.jsa"], "jsa"),
+    ("25", ["-XX:AOTMode=record", rf"-XX:AOTConfiguration=(?P<folder>.+)[\\/]{STEM}\.[0-9a-f]+\.aotconf"],
+     [rf"-XX:AOTCache=(?P<folder>.+)[\\/]{STEM}-[0-9a-f]+\.aot"], "aot"),
 ])
 def test_the_archive_options_follow_the_runtime_version(sandbox, target, java_version, first, later, scheme):
     exe = double_tree(sandbox, java_version)
@@ -311,7 +311,7 @@ def test_real_vm_a_damaged_archive_runs_cleanly_and_is_replaced(sandbox, target,
         sandbox.run(exe, f"--jlaunch-start-cache={other}", "-cp", str(other_jar), "Hello")
         [other_name] = wait_for_one_archive(other)
         archive.write_bytes((other / other_name).read_bytes())
-        archive.rename(folder / re.sub(r"-\d+\.", f"-{archive.stat().st_size}.", name))
+        archive.rename(folder / re.sub(r"-[0-9a-f]+\.jsa$", f"-{archive.stat().st_size:x}.jsa", name))
     traced = sandbox.run(exe, *args, env={"_JAVA_LAUNCHER_DEBUG": "1"})
     assert (traced.stderr, traced.status) == ("", 0)
     assert "Start cache: refused " in traced.stdout
