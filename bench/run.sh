@@ -18,6 +18,11 @@
 #     against trivial_exit, a program that only starts and exits, run with
 #     the same arguments: an empty application directory, many files beside
 #     the executable, 100-row descriptors, long jvm.cfg files, many arguments.
+#  3. The start cache (--jlaunch-start-cache) on the real VMs: javac as a
+#     module and the sample application, plain, first start with the option
+#     and later starts (bench/start_cache.py, whose comment says what it
+#     measures; BENCH_CACHE_ROUNDS rounds, default 10). BENCH_CASES=start-cache
+#     runs this table alone.
 #
 # Each table row comes from one bench_timer run that alternates the two
 # commands round after round. Peak memory in table 1 is the median of the
@@ -558,6 +563,17 @@ for row in "${own_rows[@]}"; do
   echo "| $description | $rounds | $(ms "$first") | $(ms "$second") | $(ms "$own") | $added_ms | $versus | $per_item | $(mb "$first_rss") | $(mb "$second_rss") |"
 done
 echo
+
+if selected start-cache; then
+  echo "The start cache on the real VMs (alternating rounds; median wall time and peak memory of the launcher's process)"
+  echo
+  cache_mode=()
+  if [[ $mode == smoke ]]; then cache_mode=(--smoke); fi
+  if ! python3 "$source_dir/start_cache.py" "${cache_mode[@]}" "$launcher" "$work/start-cache" "$jdk17" "$jdk25"; then
+    failures=$((failures + 1))
+  fi
+  echo
+fi
 
 if [[ $failures -gt 0 ]]; then
   echo "run.sh: $failures measurement(s) had failing runs" >&2
