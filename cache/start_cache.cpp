@@ -95,31 +95,38 @@ uint64_t HashStamp(uint64_t hash, const char* path) {
 }
 
 // Calls `visit` for each entry of a path list, as a new heap text.
-template <typename Visit>
-void ForEachPathEntry(const char* list, Visit visit) {
+void ForEachPathEntry(const char* list, void (*visit)(const char* entry, void* context), void* context) {
     if (list == nullptr) return;
     for (const char* start = list;;) {
         const char* end = std::strchr(start, kPathListSeparator);
-        size_t length = end != nullptr ? static_cast<size_t>(end - start) : std::strlen(start);
-        char* entry = CopyText(start, length);
-        visit(entry);
+        char* entry = CopyText(start, end != nullptr ? static_cast<size_t>(end - start) : std::strlen(start));
+        visit(entry, context);
         std::free(entry);
         if (end == nullptr) return;
         start = end + 1;
     }
 }
 
-// The first entry of the class path that is a folder (the empty entry is the
-// current one), or null: the runtime archives classes from JAR files only,
-// and a folder of classes on the class path makes it fail.
-char* FirstFolderOnClassPath(const char* classPath) {
-    char* folder = nullptr;
-    ForEachPathEntry(classPath, [&folder](char* entry) {
-        FileStamp stamp;
-        bool isFolder = entry[0] == '\0' || (ReadFileStamp(entry, &stamp) && stamp.isDirectory);
-        if (isFolder && folder == nullptr) folder = CopyText(entry[0] == '\0' ? "." : entry);
-    });
+// Keeps the first entry that is a folder (the empty entry is the current one).
+void NoteFolder(const char* entry, void* context) {
+    auto* folder = static_cast<const char**>(context);
+    FileStamp stamp;
+    bool isFolder = entry[0] == '\0' || (ReadFileStamp(entry, &stamp) && stamp.isDirectory);
+    if (isFolder && *folder == nullptr) *folder = CopyText(entry[0] == '\0' ? "." : entry);
+}
+
+// The first entry of the class path that is a folder, or null: the runtime
+// archives classes from JAR files only, and a folder of classes on the class
+// path makes it fail.
+const char* FirstFolderOnClassPath(const char* classPath) {
+    const char* folder = nullptr;
+    ForEachPathEntry(classPath, NoteFolder, &folder);
     return folder;
+}
+
+void HashEntryStamp(const char* entry, void* context) {
+    auto* key = static_cast<uint64_t*>(context);
+    *key = HashStamp(*key, entry);
 }
 
 // The size that a finished archive's name records: the hexadecimal digits
@@ -139,38 +146,42 @@ bool RecordedSize(const char* name, const char* stemName, uint64_t* size) {
 
 const char* StemName() { return FileNameOf(cache.stem, kNativePathStyle); }
 
-// The finished archive of this stem, when one is whole: of the size its name
-// records and with the archive's magic number. A damaged one is removed.
-struct ArchiveSearch {
-    const char* found;
-};
-
-void ConsiderArchive(const char* name, void* context) {
-    auto* search = static_cast<ArchiveSearch*>(context);
+// The files of this application in the folder, as the start finds them:
+// the first whole archive of this key (of the size its name records, with
+// the archive's magic number) is the one to use; a damaged or second archive
+// of this key and every file of an older key are removed. Files of this key
+// that other starts are writing are left to them.
+void ConsiderFile(const char* name, void* context) {
+    auto* found = static_cast<const char**>(context);
+    const char* stemName = StemName();
+    const size_t applicationLength = 17;  // "<application>-"
+    if (std::strncmp(name, stemName, applicationLength) != 0) return;
     uint64_t size = 0;
-    if (search->found != nullptr || !RecordedSize(name, StemName(), &size)) return;
+    bool archive = RecordedSize(name, stemName, &size);
+    if (StartsWith(name, stemName) && !archive) return;
     const char* path = FormatNewText("%s%c%s", cache.folder, kDirSeparator, name);
     FileStamp stamp;
-    if (ReadFileStamp(path, &stamp) && stamp.size == size && BeginsWithMagic(path)) {
-        search->found = path;
-        return;
+    if (archive && *found == nullptr) {
+        if (ReadFileStamp(path, &stamp) && stamp.size == size && BeginsWithMagic(path)) {
+            *found = path;
+            return;
+        }
+        TraceLine("refused %s: %s", path, "damaged (its size or its header is not the one it was made with)");
     }
-    TraceLine("refused %s: %s", path, "damaged (its size or its header is not the one it was made with)");
     RemoveFile(path);
 }
 
 const char* FindArchive() {
-    ArchiveSearch search = {nullptr};
-    const char* pattern = FormatNewText("%s%c*", cache.folder, kDirSeparator);
-    ForEachDirectoryMatch(pattern, ConsiderArchive, &search);
-    return search.found;
+    const char* found = nullptr;
+    ForEachDirectoryMatch(FormatNewText("%s%c*", cache.folder, kDirSeparator), ConsiderFile, &found);
+    return found;
 }
 
 // Removes every file of this application but `keep`: archives of an older
-// key, and what runs that ended early left behind.
-void RemoveOlderFiles(const char* name, void* context) {
+// key or of another start of this key, and what starts that ended early left.
+void RemoveOtherFiles(const char* name, void* context) {
+    const size_t applicationLength = 17;  // "<application>-"
     const char* keep = static_cast<const char*>(context);
-    size_t applicationLength = 17;  // "<application>-"
     if (std::strncmp(name, StemName(), applicationLength) != 0 || std::strcmp(name, keep) == 0) return;
     RemoveFile(FormatNewText("%s%c%s", cache.folder, kDirSeparator, name));
 }
@@ -192,7 +203,7 @@ void SettleWrittenArchive() {
         return;
     }
     TraceLine("made %s", finished);
-    ForEachDirectoryMatch(FormatNewText("%s%c*", cache.folder, kDirSeparator), RemoveOlderFiles,
+    ForEachDirectoryMatch(FormatNewText("%s%c*", cache.folder, kDirSeparator), RemoveOtherFiles,
                           const_cast<char*>(FileNameOf(finished, kNativePathStyle)));
 }
 
@@ -382,7 +393,7 @@ char* NewArchiveStem(const StartCacheSubject& subject, const char* javaVersion) 
     std::free(realHome);
     uint64_t application = HashText(kHashStart, named);
     uint64_t key = HashStamp(HashText(kHashStart, javaVersion), subject.vmLibraryPath);
-    ForEachPathEntry(paths, [&key](char* entry) { key = HashStamp(key, entry); });
+    ForEachPathEntry(paths, HashEntryStamp, &key);
     char applicationDigits[24];
     char keyDigits[24];
     return FormatNewText("%s-%s", HexText(applicationDigits, application, 16),

@@ -189,7 +189,7 @@ struct FileStamp {
 bool ReadFileStamp(const char* path, FileStamp* stamp);
 
 /// The absolute path of `path` with every link resolved, as a new heap text
-/// (malloc) (POSIX: realpath; Win32: GetFullPathNameA, which resolves the
+/// that the caller frees (POSIX: realpath; Win32: GetFullPathNameA, which resolves the
 /// dots and the current directory only). Null when it cannot be had.
 char* NewRealPath(const char* path);
 

@@ -358,8 +358,8 @@ bool MakeFolders(const char* path) {
     }
     CreateDirectoryA(partial, nullptr);
     std::free(partial);
-    DWORD attributes = GetFileAttributesA(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    FileStamp stamp;
+    return ReadFileStamp(path, &stamp) && stamp.isDirectory;
 }
 
 bool ReadFileStamp(const char* path, FileStamp* stamp) {
@@ -374,7 +374,7 @@ bool ReadFileStamp(const char* path, FileStamp* stamp) {
 
 char* NewRealPath(const char* path) {
     PathText full;
-    return ResolveFullPath(path, full) ? strdup(full.text()) : nullptr;
+    return ResolveFullPath(path, full) ? CopyText(full.text()) : nullptr;
 }
 
 bool RemoveFile(const char* path) {
