@@ -75,6 +75,16 @@ struct Launch {
     jmethodID mainMethod = nullptr;
 };
 
+// A copy of main's vector, as the process was started: the steps rewrite
+// the vector in place, and the start cache starts the launcher again with it.
+char** CopyProcessArguments(int argumentCount, char** argumentVector) {
+    int given = argumentCount > 0 ? argumentCount : 0;
+    char** copy = static_cast<char**>(AllocOrDie(sizeof(char*) * static_cast<size_t>(given + 1)));
+    for (int i = 0; i < given; i++) copy[i] = argumentVector[i];
+    copy[given] = nullptr;
+    return copy;
+}
+
 // Every launch ends here. A windowed launcher first shows what the launch
 // kept, titled with the program's name.
 [[noreturn]] void EndLaunch(const Launch& launch, int status) {
@@ -274,6 +284,10 @@ const char* LastVmOptionValue(const VmOptionList& vmOptions, const char* name) {
 void UseStartCacheIfAsked(Launch& launch) {
     const LauncherSetting* asked = FindLauncherSetting(launch.settings, OptionAction::StartCache);
     if (asked == nullptr || launch.command.versionRequested) return;
+    if (!kStartCacheBuilt) {
+        if (processTraceEnabled) std::printf("Start cache: no archive: this build has no start cache\n");
+        return;
+    }
     if (launch.command.jarFile == nullptr && launch.mainClassName == nullptr && launch.module.module == nullptr) return;
     StartCacheSubject subject = {launch.launcher.path,
                                  launch.jreHome.text(),
@@ -342,7 +356,7 @@ void HandleVersionRequests(Launch& launch) {
 // The start cache learns whether the runtime took its archive; the detached
 // process that only makes the AOT cache ends here.
 void CheckStartCache(Launch& launch) {
-    if (!CheckStartCacheAfterCreation()) return;
+    if (!kStartCacheBuilt || !CheckStartCacheAfterCreation()) return;
     launch.exitStatus = kExitSuccess;
     LeaveLaunch(launch);
 }
@@ -456,12 +470,7 @@ void RunLaunchSequence(int argumentCount, char** argumentVector, LaunchReportCal
     Launch launch;
     launch.showReport = showReport;
     launch.arguments = {argumentCount, const_cast<ArgumentVector>(argumentVector)};
-    // A copy of main's vector, as the process was started: the steps rewrite
-    // the vector in place, and the start cache starts the launcher again with it.
-    int given = argumentCount > 0 ? argumentCount : 0;
-    launch.processArguments = static_cast<char**>(AllocOrDie(sizeof(char*) * static_cast<size_t>(given + 1)));
-    for (int i = 0; i < given; i++) launch.processArguments[i] = argumentVector[i];
-    launch.processArguments[given] = nullptr;
+    if (kStartCacheBuilt) launch.processArguments = CopyProcessArguments(argumentCount, argumentVector);
     // A program may be started with no arguments at all, not even its own
     // name; every step relies on argv[0], so it is then the empty text.
     static const char* nameless[] = {"", nullptr};

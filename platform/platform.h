@@ -32,10 +32,16 @@ constexpr int kLauncherBits = 32;
 // launcher's C runtime cannot write to: the VM's output cannot pass through
 // a filter of the launcher's.
 constexpr bool kVmOutputCanBeFiltered = false;
+// The start cache (cache/) is left out of the Windows executables for now:
+// it costs each of them about 7 KB of their 64 KiB, where their share of
+// the room left is 1.5 KB. Its Windows seam below is complete (it passes the
+// black-box suite under Wine with this set to true).
+constexpr bool kStartCacheBuilt = false;
 #else
 constexpr char kDirSeparator = '/';
 // The VM shares the launcher's C library and its streams.
 constexpr bool kVmOutputCanBeFiltered = true;
+constexpr bool kStartCacheBuilt = true;
 constexpr char kPathListSeparator = ':';
 // The launcher's own binary, as the header of a library names it: ELF, with
 // its machine number and class.

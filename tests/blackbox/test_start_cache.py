@@ -62,6 +62,8 @@ def app_jar(sandbox, name="app.jar"):
 
 def double_tree(sandbox, java_version):
     """A JRE of the test-double VM whose release file names that version, and the launcher in it."""
+    if sandbox.target.is_windows:
+        pytest.skip("the Windows executables leave the start cache out for now (kStartCacheBuilt, platform/platform.h)")
     home = sandbox.make_jre("jre")
     (home / "release").write_text(f'JAVA_VERSION="{java_version}"\n')
     return sandbox.install_launcher("jre/bin/myapp")
@@ -230,6 +232,22 @@ def test_the_default_folder_is_the_users_cache_folder(sandbox, target):
                         empty.rmdir()
                     except OSError:
                         pass  # another run's archive is still there
+
+
+def test_the_windows_executables_take_the_option_and_add_nothing(sandbox, target):
+    if not target.is_windows:
+        pytest.skip("the POSIX launcher has the start cache")
+    sandbox.make_jre("jre")
+    (sandbox.root / "jre" / "release").write_text('JAVA_VERSION="17.0.2"\n')
+    exe = sandbox.install_launcher("jre/bin/myapp")
+    jar = app_jar(sandbox)
+    folder = sandbox.root / "cache"
+    result = sandbox.run(exe, f"--jlaunch-start-cache={sandbox.native(folder)}", "-cp", jar.name, "Hello",
+                         env={"_JAVA_LAUNCHER_DEBUG": "1"})
+    assert "Start cache: no archive: this build has no start cache\n" in result.stdout
+    assert vm_options(result.stdout) == ["-Djava.class.path=.", "-Djava.class.path=app.jar", "-Dsun.java.command=Hello"]
+    assert (result.stderr, result.status) == ("", 0)
+    assert not folder.exists()
 
 
 # ---- real VMs on POSIX -------------------------------------------------------
