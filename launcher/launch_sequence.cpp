@@ -56,7 +56,8 @@ struct Launch {
     Arguments arguments = {0, nullptr};
     DescriptorRowTable descriptorRows;
     LauncherSettings settings;  // the launcher's own options, out of the arguments
-    const char* jreDesignator = nullptr;
+    JreDesignation designation = NoDesignation();
+    const char* descriptorPath = nullptr;  // the descriptor read, or the one looked for
     PathText jreHome;
     KnownVmTable knownVms;
     const char* vmType = nullptr;
@@ -144,17 +145,18 @@ void ApplyPackaging(Launch& launch) {
         launch.descriptorRows = ReadEmbeddedRows(launch.launcher.path);
     }
     const DescriptorRowTable& rows = launch.descriptorRows;
-    PackagedCommand packaged = {launch.arguments, nullptr};
+    launch.descriptorPath = rows.name != nullptr ? rows.name : NewDescriptorName(launch.launcher.path);
+    PackagedCommand packaged = {launch.arguments, NoDesignation()};
     if (rows.count > 0) {
         EndIfFailed(launch, SpliceDescriptorRows(rows, launch.arguments, launch.launcher.folder, &packaged));
-        PackagedCommand appended = {launch.arguments, nullptr};
+        PackagedCommand appended = {launch.arguments, NoDesignation()};
         if (rows.count == 1) appended = InsertAppendedJarArguments(launch.launcher.path, launch.arguments);
-        if (appended.jreDesignator != nullptr) packaged.arguments = appended.arguments;
+        if (appended.designation.kind != DesignationKind::None) packaged.arguments = appended.arguments;
     } else {
         packaged = InsertAppendedJarArguments(launch.launcher.path, launch.arguments);
     }
     launch.arguments = packaged.arguments;
-    launch.jreDesignator = packaged.jreDesignator;
+    launch.designation = packaged.designation;
 }
 
 // The @argument files and JDK_JAVA_OPTIONS stand in for their arguments,
@@ -173,7 +175,7 @@ void TakeLauncherOptions(Launch& launch) { TakeLauncherSettings(&launch.argument
 // The JRE home, its table of VM types, the VM type the options choose, and
 // the VM library of that type.
 void PrepareRuntime(Launch& launch) {
-    EndIfFailed(launch, LocateRuntime(launch.launcher, launch.jreDesignator, launch.jreHome));
+    EndIfFailed(launch, LocateRuntime(launch.launcher, launch.designation, launch.descriptorPath, launch.jreHome));
     EndIfFailed(launch, ReadKnownVms(launch.jreHome.text(), &launch.knownVms));
     EndIfFailed(launch, SelectVmType(launch.knownVms, &launch.arguments, &launch.vmType));
     EndIfFailed(launch, LocateVmLibrary(launch.jreHome.text(), launch.vmType, launch.vmLibraryPath));

@@ -156,6 +156,15 @@ bool DescriptorName(const char* executablePath, bool dropLastCharacter, TextBuff
     return name.append(kDescriptorExtension);
 }
 
+const char* NewDescriptorName(const char* launcherPath) {
+    if (launcherPath == nullptr) return nullptr;
+    size_t nameSize = std::strlen(launcherPath) + std::strlen(kDescriptorExtension) + 1;
+    TextBuffer name(static_cast<char*>(AllocOrDie(nameSize)), nameSize);
+    if (DescriptorName(launcherPath, false, name)) return name.text();
+    std::free(name.data());
+    return nullptr;
+}
+
 DescriptorRowTable ReadAppDescriptor(const char* launcherPath) {
     DescriptorRowTable table;
     if (launcherPath == nullptr) return table;
@@ -212,7 +221,7 @@ StepOutcome SpliceDescriptorRows(const DescriptorRowTable& rows, Arguments comma
     }
     for (int index = 1; index < count; ++index) rewritten[at++] = arguments[index];
     rewritten[at] = nullptr;
-    *packaged = {{at, rewritten}, jreDesignator};
+    *packaged = {{at, rewritten}, ClassifyDesignation(jreDesignator, kNativePathStyle)};
     return Proceed();
 }
 

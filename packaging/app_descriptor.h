@@ -33,7 +33,11 @@ void ReadDescriptorText(const char* bytes, size_t length, const char* name, Desc
 /// name less its last character. False when it does not fit or is empty.
 bool DescriptorName(const char* executablePath, bool dropLastCharacter, TextBuffer name);
 
-/// Row 1 becomes the JRE designator and rows 2..n go between argv[0] and the
+/// The descriptor name that is looked for first beside the launcher at
+/// `launcherPath` (DescriptorName), as a new heap text; null for a null path.
+const char* NewDescriptorName(const char* launcherPath);
+
+/// Row 1, read once (ClassifyDesignation), designates the JRE and rows 2..n go between argv[0] and the
 /// command-line arguments, on a new heap vector of any length. A row that is
 /// "$JARS_PATH$" stands for the list of the JARs in `launcherFolder` (made
 /// once); in every other row, the first included, $APP_DIR$ and ${NAME} are

@@ -161,11 +161,11 @@ protected:
         int count = static_cast<int>(commandLine.size());
         commandLine.push_back(nullptr);
         saved = commandLine;
-        PackagedCommand packaged = {{0, nullptr}, nullptr};
+        PackagedCommand packaged = {{0, nullptr}, NoDesignation()};
         StepOutcome outcome = SpliceDescriptorRows(table, {count, saved.data()}, folder.c_str(), &packaged);
         EXPECT_FALSE(outcome.failed) << (outcome.message != nullptr ? outcome.message : "");
         if (outcome.failed) return {};
-        designator = packaged.jreDesignator;
+        designator = packaged.designation.text;
         ArgumentVector arguments = packaged.arguments.vector;
         EXPECT_EQ(arguments[packaged.arguments.count], nullptr);
         if (result != nullptr) *result = arguments;
@@ -285,7 +285,7 @@ TEST_F(SpliceTest, AnUnsetVariableEndsTheLaunchNamingItAndItsRow) {
         StoreRows(c.rows);
         table.name = "/apps/myapp.vuze";
         const char* vector[] = {"myapp", nullptr};
-        PackagedCommand packaged = {{0, nullptr}, nullptr};
+        PackagedCommand packaged = {{0, nullptr}, NoDesignation()};
         StepOutcome outcome = SpliceDescriptorRows(table, {1, vector}, kFolder.c_str(), &packaged);
         EXPECT_TRUE(outcome.failed) << c.rows[0];
         EXPECT_EQ(outcome.status, kExitFailure) << c.rows[0];

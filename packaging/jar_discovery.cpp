@@ -207,7 +207,7 @@ Arguments InsertJarSelfArguments(Arguments given, const char* jarPath) {
 }
 
 PackagedCommand InsertAppendedJarArguments(const char* launcherPath, Arguments given) {
-    if (!HasAppendedJar(launcherPath)) return {given, nullptr};
+    if (!HasAppendedJar(launcherPath)) return {given, NoDesignation()};
     // The JAR is the launcher's own file, the one whose end was read.
-    return {InsertJarSelfArguments(given, launcherPath), "1.4.2"};
+    return {InsertJarSelfArguments(given, launcherPath), AppendedJarDesignation()};
 }

@@ -77,8 +77,8 @@ bool EndsWithZipEndRecord(const unsigned char* tail, size_t length, uint64_t fil
 uint32_t FileSizeOf(const char* name);
 
 /// For a launcher with an appended JAR: "-jar" and the launcher's own path
-/// inserted after argv[0], and the designator "1.4.2"; otherwise the
-/// arguments as given and no designator.
+/// inserted after argv[0], and the appended JAR's designation (the classic
+/// lookup); otherwise the arguments as given and no designation.
 PackagedCommand InsertAppendedJarArguments(const char* launcherPath, Arguments given);
 
 /// The vector argv[0], "-jar", jarPath, argv[1].. on the heap,

@@ -109,7 +109,7 @@ TEST(InsertAppendedJarArguments, ExecutableWithoutZipDirectoryStaysPlain) {
     EXPECT_FALSE(HasAppendedJar(nullptr)) << "a path that cannot be had names no file to read";
     const char* vector[] = {"tests", "x", nullptr};
     PackagedCommand packaged = InsertAppendedJarArguments(self, {2, vector});
-    EXPECT_EQ(packaged.jreDesignator, nullptr);
+    EXPECT_EQ(packaged.designation.kind, DesignationKind::None);
     EXPECT_EQ(packaged.arguments.vector, vector);
     EXPECT_EQ(packaged.arguments.count, 2);
     std::free(self);

@@ -2,11 +2,12 @@
 #pragma once
 
 #include "base/launch_types.h"
+#include "runtime/jre_designation.h"
 
-/// The arguments to go on with, program path first, and the text that
-/// designates the JRE, or null. The runtime location reads it: a home
-/// folder, a version requirement, or else a text for the registry lookup.
+/// The arguments to go on with, program path first, and what designates
+/// the runtime, read once (the descriptor's first row, or the appended
+/// JAR's designation); the runtime location acts on it.
 struct PackagedCommand {
     Arguments arguments;
-    const char* jreDesignator;
+    JreDesignation designation;
 };

@@ -41,17 +41,28 @@ TEST(ForEachSubdirectory, AMissingDirectoryCannotBeListed) {
     EXPECT_TRUE(names.empty());
 }
 
-TEST(IsSameDirectory, TheSameDirectoryByAnyNameAndNothingElse) {
+/// The identity of a path, "" when it has none.
+std::string IdentityOf(const std::string& path) {
+    PathText identity;
+    bool told = ReadDirectoryIdentity(path.c_str(), identity);
+    EXPECT_EQ(told, !identity.empty()) << path;
+    return identity.text();
+}
+
+TEST(ReadDirectoryIdentity, TheSameDirectoryByAnyNameAndNothingElse) {
     std::string root = FreshDirectory("same");
     mkdir((root + "/a").c_str(), 0755);
     mkdir((root + "/b").c_str(), 0755);
     symlink("a", (root + "/link-a").c_str());
     WriteTestFile(root + "/file", "");
-    EXPECT_TRUE(IsSameDirectory((root + "/a").c_str(), (root + "/link-a").c_str()));
-    EXPECT_TRUE(IsSameDirectory((root + "/a").c_str(), (root + "/b/../a/").c_str()));
-    EXPECT_FALSE(IsSameDirectory((root + "/a").c_str(), (root + "/b").c_str()));
-    EXPECT_FALSE(IsSameDirectory((root + "/file").c_str(), (root + "/file").c_str()));
-    EXPECT_FALSE(IsSameDirectory((root + "/missing").c_str(), (root + "/missing").c_str()));
+    std::string a = IdentityOf(root + "/a");
+    ASSERT_NE(a, "");
+    EXPECT_EQ(IdentityOf(root + "/link-a"), a);
+    EXPECT_EQ(IdentityOf(root + "/b/../a/"), a);
+    EXPECT_NE(IdentityOf(root + "/b"), a);
+    EXPECT_NE(IdentityOf(root + "/b"), "");
+    EXPECT_EQ(IdentityOf(root + "/file"), "");
+    EXPECT_EQ(IdentityOf(root + "/missing"), "");
 }
 
 }  // namespace

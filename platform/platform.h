@@ -155,9 +155,11 @@ char* ReadWholeFile(const char* path, size_t* length);
 /// system lists them. False when the directory cannot be listed.
 bool ForEachSubdirectory(const char* directory, DirectoryEntryVisitor visit, void* context);
 
-/// True when both paths name the same directory (POSIX: an existing one of
-/// the same device and inode; Win32: the same full path, letter case ignored).
-bool IsSameDirectory(const char* left, const char* right);
+/// A text that tells which directory a path names, the same for every path
+/// of that directory, into `identity` (POSIX: the device and inode of an
+/// existing directory; Win32: the full path, its ASCII letters in lower
+/// case). False, with `identity` empty, when it cannot be told.
+bool ReadDirectoryIdentity(const char* path, TextBuffer identity);
 
 /// Reads like fgets: the characters up to and including the next line feed,
 /// but at most capacity - 1 of them, always terminated. On every platform a
@@ -301,6 +303,10 @@ bool QueryRegistryValue(RegistryKey key, const char* name, uint32_t* type, void*
 
 /// RegCloseKey.
 void CloseRegistryKey(RegistryKey key);
+
+/// False where the system has no registry to look in: on POSIX when no
+/// registry file is named; always true on Win32.
+bool HasRegistry();
 
 /// RegEnumKeyExA: the name of the subkey at `index` (0, 1, ...) of an open
 /// key, in the registry's order. False past the last subkey, or when the

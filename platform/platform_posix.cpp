@@ -181,11 +181,12 @@ bool ForEachSubdirectory(const char* directory, DirectoryEntryVisitor visit, voi
     return true;
 }
 
-bool IsSameDirectory(const char* left, const char* right) {
-    struct stat leftStatus;
-    struct stat rightStatus;
-    return stat(left, &leftStatus) == 0 && stat(right, &rightStatus) == 0 && S_ISDIR(leftStatus.st_mode) &&
-           leftStatus.st_dev == rightStatus.st_dev && leftStatus.st_ino == rightStatus.st_ino;
+bool ReadDirectoryIdentity(const char* path, TextBuffer identity) {
+    identity.clear();
+    struct stat status;
+    if (stat(path, &status) != 0 || !S_ISDIR(status.st_mode)) return false;
+    return identity.format("%llx:%llx", static_cast<unsigned long long>(status.st_dev),
+                           static_cast<unsigned long long>(status.st_ino));
 }
 
 bool ReadTextLine(TextBuffer line, FILE* file, size_t* lengthRead) {

@@ -313,11 +313,12 @@ static bool ResolveFullPath(const char* path, TextBuffer real) {
     return real.terminateAfter(written);
 }
 
-bool IsSameDirectory(const char* left, const char* right) {
-    PathText leftPath;
-    PathText rightPath;
-    return ResolveFullPath(left, leftPath) && ResolveFullPath(right, rightPath) &&
-           lstrcmpiA(leftPath.text(), rightPath.text()) == 0;
+bool ReadDirectoryIdentity(const char* path, TextBuffer identity) {
+    if (!ResolveFullPath(path, identity)) return false;
+    for (char* at = identity.data(); *at != '\0'; at++) {
+        if (*at >= 'A' && *at <= 'Z') *at = static_cast<char>(*at - 'A' + 'a');
+    }
+    return true;
 }
 
 bool ReadTextLine(TextBuffer line, FILE* file, size_t* length) {

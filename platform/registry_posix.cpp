@@ -163,6 +163,11 @@ void ForgetRegistryFileReading() {
 
 RegistryKey LocalMachineKey() { return &localMachineRoot; }
 
+bool HasRegistry() {
+    const char* name = std::getenv(kRegistryFileVariable);
+    return name != nullptr && name[0] != '\0';
+}
+
 RegistryKey CurrentUserKey() { return &currentUserRoot; }
 
 bool OpenRegistryKey(RegistryKey parent, const char* subkey, RegistryKey* opened) {

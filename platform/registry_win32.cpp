@@ -30,6 +30,8 @@ bool QueryRegistryValue(RegistryKey key, const char* name, uint32_t* type, void*
 
 void CloseRegistryKey(RegistryKey key) { RegCloseKey(static_cast<HKEY>(key)); }
 
+bool HasRegistry() { return true; }
+
 bool EnumerateRegistrySubkey(RegistryKey key, uint32_t index, TextBuffer name) {
     DWORD size = static_cast<DWORD>(name.capacity());
     LONG result = RegEnumKeyExA(static_cast<HKEY>(key), index, name.data(), &size, nullptr, nullptr, nullptr, nullptr);

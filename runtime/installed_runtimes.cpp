@@ -95,7 +95,7 @@ void TraceSource(const char* what, const char* name, bool present, size_t count,
 
 // ---- One candidate ----------------------------------------------------------
 
-enum class CandidateSource { JavaHome, Registry, Folder };
+enum class CandidateSource { Bundled, JavaHome, Registry, Folder };
 
 /// Why a candidate was taken or passed over; the first three are those of VersionFit.
 enum class CandidateVerdict { Fits, TooOld, TooNew, OtherArchitecture, NotRuntimeHome, VersionUnknown };
@@ -113,8 +113,21 @@ struct RuntimeCandidate {
     CandidateSource source;
     CandidateVerdict verdict;
     LibraryArchitecture architecture;  ///< of its VM library, for OtherArchitecture
+    PathText identity;                 ///< which directory it is, whatever its name; empty when unknown
     RuntimeCandidate* next;
 };
+
+/// The identities (ReadDirectoryIdentity) of the directories met so far, in
+/// an open-addressed hash table that doubles when half full, so that a
+/// directory met again is told in constant time whatever the number of
+/// candidates. `slots` holds the candidates, null where free.
+struct IdentitySet {
+    RuntimeCandidate** slots;
+    size_t capacity;  ///< a power of two, or 0 before the first insertion
+    size_t count;
+};
+
+}  // namespace
 
 /// The candidates of one search, in the order of the search, and the one chosen.
 struct RuntimeSearch {
@@ -122,7 +135,44 @@ struct RuntimeSearch {
     RuntimeCandidate* first;
     RuntimeCandidate** end;    ///< where the next candidate is linked in
     RuntimeCandidate* chosen;  ///< null while none fits
+    IdentitySet seen;
 };
+
+namespace {
+
+/// FNV-1a over the identity's bytes.
+size_t HashIdentity(const char* identity) {
+    uint32_t hash = 2166136261u;
+    for (const char* at = identity; *at != '\0'; at++) {
+        hash = (hash ^ static_cast<unsigned char>(*at)) * 16777619u;
+    }
+    return hash;
+}
+
+/// The slot of the candidate of that identity, or the free slot where it would go.
+RuntimeCandidate** FindSlot(const IdentitySet& set, const char* identity) {
+    size_t mask = set.capacity - 1;
+    for (size_t at = HashIdentity(identity) & mask;; at = (at + 1) & mask) {
+        RuntimeCandidate** slot = &set.slots[at];
+        if (*slot == nullptr || std::strcmp((*slot)->identity.text(), identity) == 0) return slot;
+    }
+}
+
+void InsertIdentity(IdentitySet* set, RuntimeCandidate* candidate) {
+    if (2 * (set->count + 1) > set->capacity) {
+        IdentitySet larger = {nullptr, set->capacity == 0 ? 64 : set->capacity * 2, 0};
+        larger.slots = static_cast<RuntimeCandidate**>(AllocOrDie(larger.capacity * sizeof(RuntimeCandidate*)));
+        std::memset(larger.slots, 0, larger.capacity * sizeof(RuntimeCandidate*));
+        for (size_t i = 0; i < set->capacity; i++) {
+            if (set->slots[i] != nullptr) *FindSlot(larger, set->slots[i]->identity.text()) = set->slots[i];
+        }
+        larger.count = set->count;
+        std::free(set->slots);
+        *set = larger;
+    }
+    *FindSlot(*set, candidate->identity.text()) = candidate;
+    set->count++;
+}
 
 /// The architecture of the first VM library of the home that can be read;
 /// format Unknown when there is none.
@@ -172,7 +222,7 @@ void WriteTraceText(const char* format, ...) {
 /// "/usr/lib/jvm/jdk-17 (folder): version 17.0.2, too old".
 void PrintCandidate(const RuntimeCandidate& candidate, const VersionRequirement& requirement,
                     TextWriter write) {
-    static const char* const kSourceNames[] = {"JAVA_HOME", "registry", "folder"};
+    static const char* const kSourceNames[] = {"bundled", "JAVA_HOME", "registry", "folder"};
     // By verdict: its version, then the requirement met or the other architecture.
     static const char* const kVerdictFormats[] = {
         "version %s, satisfies '%s'\n",          "version %s, too old\n", "version %s, too new\n",
@@ -189,23 +239,34 @@ void PrintCandidate(const RuntimeCandidate& candidate, const VersionRequirement&
 
 // ---- The search ---------------------------------------------------------------
 
+/// True when `candidate` ranks above the one chosen so far: a general
+/// release above an early-access build, then the higher version; of equal
+/// rank the one found first stays chosen.
+bool RanksAbove(const RuntimeCandidate& candidate, const RuntimeCandidate& chosen) {
+    if (candidate.version.earlyAccess != chosen.version.earlyAccess) return chosen.version.earlyAccess;
+    return CompareVersions(candidate.version, chosen.version) > 0;
+}
+
 /// Adds the directory, by the name its source gave, as a candidate, unless
 /// a candidate named it before (by any name: a folder's entry may be a link),
-/// and chooses it when it fits and is newer than the one chosen so far: of
-/// equal versions the one found first stays chosen. A path too long for a
-/// path buffer names no runtime.
+/// and chooses it when it fits and ranks above the one chosen so far. A
+/// path too long for a path buffer names no runtime.
 void Consider(RuntimeSearch* search, CandidateSource source, const char* named, const char* sourceVersion) {
     if (std::strlen(named) >= kPathBufferSize) return;
-    for (const RuntimeCandidate* seen = search->first; seen != nullptr; seen = seen->next) {
-        if (!IsSameDirectory(seen->named.text(), named)) continue;
-        if (processTraceEnabled) {
-            std::printf("Runtime candidate %s: the same runtime as %s\n", named, seen->named.text());
-        }
-        return;
-    }
     RuntimeCandidate* candidate = new (AllocOrDie(sizeof(RuntimeCandidate))) RuntimeCandidate();
+    if (ReadDirectoryIdentity(named, candidate->identity) && search->seen.capacity > 0) {
+        const RuntimeCandidate* seen = *FindSlot(search->seen, candidate->identity.text());
+        if (seen != nullptr) {
+            if (processTraceEnabled) {
+                std::printf("Runtime candidate %s: the same runtime as %s\n", named, seen->named.text());
+            }
+            std::free(candidate);
+            return;
+        }
+    }
     candidate->named.assign(named);
     candidate->source = source;
+    if (!candidate->identity.empty()) InsertIdentity(&search->seen, candidate);
     Evaluate(*search->requirement, sourceVersion, candidate);
     *search->end = candidate;
     search->end = &candidate->next;
@@ -214,9 +275,7 @@ void Consider(RuntimeSearch* search, CandidateSource source, const char* named, 
         PrintCandidate(*candidate, *search->requirement, WriteTraceText);
     }
     if (candidate->verdict != CandidateVerdict::Fits) return;
-    if (search->chosen == nullptr || CompareVersions(candidate->version, search->chosen->version) > 0) {
-        search->chosen = candidate;
-    }
+    if (search->chosen == nullptr || RanksAbove(*candidate, *search->chosen)) search->chosen = candidate;
 }
 
 /// The subkeys of one runtime key, in the registry's order (by name on
@@ -272,17 +331,25 @@ void SearchFolder(const char* folder, void* context) {
     }
 }
 
+/// The runtime folders that an application ships beside its launcher.
+const char* const kBundledRuntimeNames[] = {"runtime", "jre"};
+
 /// The candidates in the order of the search, with one trace line for each
-/// source and each candidate: JAVA_HOME, which is chosen when it fits;
-/// otherwise every subkey of the registry's runtime keys (HKEY_LOCAL_MACHINE,
-/// then HKEY_CURRENT_USER) and every subfolder of the installers' folders.
-void SearchInstalledRuntimes(RuntimeSearch* search) {
+/// source and each candidate: the runtime folders beside the launcher, then
+/// JAVA_HOME, each chosen when it fits; otherwise every subkey of the
+/// registry's runtime keys (HKEY_LOCAL_MACHINE, then HKEY_CURRENT_USER) and
+/// every subfolder of the installers' folders.
+void SearchInstalledRuntimes(RuntimeSearch* search, const char* launcherFolder) {
+    if (processTraceEnabled) std::printf("Runtime requirement '%s'\n", search->requirement->text);
+    for (const char* name : kBundledRuntimeNames) {
+        PathText bundled;
+        if (launcherFolder == nullptr || !bundled.format("%s%c%s", launcherFolder, kDirSeparator, name)) continue;
+        if (PathExists(bundled.text())) Consider(search, CandidateSource::Bundled, bundled.text(), "");
+    }
+    if (search->chosen != nullptr) return;
     const char* javaHome = std::getenv("JAVA_HOME");
     bool set = javaHome != nullptr && javaHome[0] != '\0';
-    if (processTraceEnabled) {
-        std::printf("Runtime requirement '%s'\nRuntime source JAVA_HOME: %s\n", search->requirement->text,
-                    set ? javaHome : "not set");
-    }
+    if (processTraceEnabled) std::printf("Runtime source JAVA_HOME: %s\n", set ? javaHome : "not set");
     if (set) Consider(search, CandidateSource::JavaHome, javaHome, "");
     if (search->chosen != nullptr) return;
     for (int user = 0; user < 2; user++) {
@@ -312,13 +379,12 @@ void PrintNoRuntimeFits(const RuntimeSearch& search) {
         case RequirementForm::Range:
             WriteErrorText("Java %.*s to %s", static_cast<int>(dots - text), text, dots + 2);
             break;
+        case RequirementForm::Any:
+            WriteErrorText("any Java");
+            break;
     }
-    WriteErrorText(").\nRuntimes considered:%s\n", search.first == nullptr ? " none." : "");
-    for (const RuntimeCandidate* candidate = search.first; candidate != nullptr;
-         candidate = candidate->next) {
-        WriteErrorText("    ");
-        PrintCandidate(*candidate, *search.requirement, WriteErrorText);
-    }
+    WriteErrorText(").\n");
+    PrintRuntimesConsidered(&search);
     WriteErrorText(
         "Install such a runtime, set JAVA_HOME to its home, or write the full path of a runtime home "
         "into the first row of the descriptor.\n");
@@ -326,17 +392,34 @@ void PrintNoRuntimeFits(const RuntimeSearch& search) {
 
 }  // namespace
 
-bool FindRequiredRuntime(const VersionRequirement& requirement, TextBuffer jreHome) {
-    RuntimeSearch search = {&requirement, nullptr, nullptr, nullptr};
-    search.end = &search.first;
-    SearchInstalledRuntimes(&search);
-    if (search.chosen == nullptr || !jreHome.assign(search.chosen->home.text())) {
-        PrintNoRuntimeFits(search);
-        return false;
-    }
+RuntimeSearch* SearchRuntimes(const VersionRequirement& requirement, const char* launcherFolder) {
+    RuntimeSearch* search = new (AllocOrDie(sizeof(RuntimeSearch))) RuntimeSearch();
+    search->requirement = &requirement;
+    search->end = &search->first;
+    SearchInstalledRuntimes(search, launcherFolder);
+    return search;
+}
+
+bool TakeChosenRuntime(const RuntimeSearch* search, TextBuffer jreHome) {
+    if (search->chosen == nullptr || !jreHome.assign(search->chosen->home.text())) return false;
     if (processTraceEnabled) {
-        std::printf("Runtime chosen: %s, version %s\n", search.chosen->home.text(),
-                    search.chosen->versionText.text());
+        std::printf("Runtime chosen: %s, version %s\n", search->chosen->home.text(),
+                    search->chosen->versionText.text());
     }
     return true;
+}
+
+void PrintRuntimesConsidered(const RuntimeSearch* search) {
+    WriteErrorText("Runtimes considered:%s\n", search->first == nullptr ? " none." : "");
+    for (const RuntimeCandidate* candidate = search->first; candidate != nullptr; candidate = candidate->next) {
+        WriteErrorText("    ");
+        PrintCandidate(*candidate, *search->requirement, WriteErrorText);
+    }
+}
+
+bool FindRequiredRuntime(const VersionRequirement& requirement, const char* launcherFolder, TextBuffer jreHome) {
+    RuntimeSearch* search = SearchRuntimes(requirement, launcherFolder);
+    if (TakeChosenRuntime(search, jreHome)) return true;
+    PrintNoRuntimeFits(*search);
+    return false;
 }

@@ -89,7 +89,7 @@ protected:
         PathText home;
         ::testing::internal::CaptureStdout();
         ::testing::internal::CaptureStderr();
-        bool found = FindRequiredRuntime(requirement, home);
+        bool found = FindRequiredRuntime(requirement, launcherFolder_, home);
         Outcome outcome{found ? home.text() : "", ::testing::internal::GetCapturedStdout(),
                         ::testing::internal::GetCapturedStderr()};
         EXPECT_EQ(found, !outcome.home.empty());
@@ -97,6 +97,7 @@ protected:
     }
 
     std::string root_;
+    const char* launcherFolder_ = nullptr;  ///< where bundled runtimes are looked for; none by default
 };
 
 /// The last line of the message when nothing fits.

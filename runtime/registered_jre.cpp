@@ -24,10 +24,11 @@ void TraceRegisteredVersion(RegistryKey versionKey, const char* version) {
     std::printf("Version major.minor.micro = %s.%s\n", version, micro.text());
 }
 
-/// Reads JavaHome below the open version key; prints the reason when it cannot.
-bool ReadJavaHome(RegistryKey versionKey, const char* version, TextBuffer jreHome) {
+/// Reads JavaHome below the open version key; gives the reason when it cannot.
+bool ReadJavaHome(RegistryKey versionKey, const char* version, TextBuffer jreHome, const char** reason) {
     if (!ReadRegistryString(versionKey, "JavaHome", jreHome)) {
-        WriteErrorText("Failed reading value of registry key:\n\t%s\\%s\\JavaHome\n", kRegisteredJreKey, version);
+        *reason = FormatNewText("Failed reading value of registry key:\n\t%s\\%s\\JavaHome\n", kRegisteredJreKey,
+                                version);
         return false;
     }
     if (processTraceEnabled) TraceRegisteredVersion(versionKey, version);
@@ -35,19 +36,19 @@ bool ReadJavaHome(RegistryKey versionKey, const char* version, TextBuffer jreHom
 }
 
 /// With the JRE key open: reads the current version, which must be the
-/// required one, and opens its subkey. Prints the reason when it cannot.
-bool OpenCurrentVersionKey(RegistryKey jreKey, TextBuffer version, RegistryKey* versionKey) {
+/// required one, and opens its subkey. Gives the reason when it cannot.
+bool OpenCurrentVersionKey(RegistryKey jreKey, TextBuffer version, RegistryKey* versionKey, const char** reason) {
     if (!ReadRegistryString(jreKey, "CurrentVersion", version)) {
-        WriteErrorText("Failed reading value of registry key:\n\t%s\\CurrentVersion\n", kRegisteredJreKey);
+        *reason = FormatNewText("Failed reading value of registry key:\n\t%s\\CurrentVersion\n", kRegisteredJreKey);
         return false;
     }
     if (std::strcmp(version.text(), kRequiredVersion) != 0) {
-        WriteErrorText("Registry key '%s\\CurrentVersion'\nhas value '%s', but '%s' is required.\n", kRegisteredJreKey,
-                       version.text(), kRequiredVersion);
+        *reason = FormatNewText("Registry key '%s\\CurrentVersion'\nhas value '%s', but '%s' is required.\n",
+                                kRegisteredJreKey, version.text(), kRequiredVersion);
         return false;
     }
     if (!OpenRegistryKey(jreKey, version.text(), versionKey)) {
-        WriteErrorText("Error opening registry key '%s\\%s'\n", kRegisteredJreKey, version.text());
+        *reason = FormatNewText("Error opening registry key '%s\\%s'\n", kRegisteredJreKey, version.text());
         return false;
     }
     return true;
@@ -55,19 +56,20 @@ bool OpenCurrentVersionKey(RegistryKey jreKey, TextBuffer version, RegistryKey* 
 
 }  // namespace
 
-bool QueryRegisteredJre(TextBuffer jreHome) {
+bool QueryRegisteredJre(TextBuffer jreHome, const char** reason) {
+    *reason = nullptr;
     RegistryKey jreKey = nullptr;
     if (!OpenRegistryKey(LocalMachineKey(), kRegisteredJreKey, &jreKey)) {
-        WriteErrorText("Error opening registry key '%s'\n", kRegisteredJreKey);
+        *reason = FormatNewText("Error opening registry key '%s'\n", kRegisteredJreKey);
         return false;
     }
     FixedText<kVersionBufferSize> version;
     RegistryKey versionKey = nullptr;
-    if (!OpenCurrentVersionKey(jreKey, version, &versionKey)) {
+    if (!OpenCurrentVersionKey(jreKey, version, &versionKey, reason)) {
         CloseRegistryKey(jreKey);
         return false;
     }
-    bool found = ReadJavaHome(versionKey, version.text(), jreHome);
+    bool found = ReadJavaHome(versionKey, version.text(), jreHome, reason);
     CloseRegistryKey(jreKey);
     CloseRegistryKey(versionKey);
     return found;

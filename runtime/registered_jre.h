@@ -9,8 +9,9 @@
 extern const char kRegisteredJreKey[];
 
 /// Reads the home of the registered current JRE (version "1.4" only) into
-/// `jreHome`; false after printing the reason.
-bool QueryRegisteredJre(TextBuffer jreHome);
+/// `jreHome`. False with `*reason` the lines that say why, as a new heap
+/// text, which the caller prints only when no other source gives a runtime.
+bool QueryRegisteredJre(TextBuffer jreHome, const char** reason);
 
 /// True when the value is a REG_SZ whose size (terminator counted) is below
 /// the buffer's capacity and its data was copied, terminated, into `buffer`.

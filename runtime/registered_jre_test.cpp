@@ -159,11 +159,13 @@ TEST_F(QueryRegisteredJreTest, PrintsExactlyTheMessageOfTheStepThatFailed) {
         }
         processTraceEnabled = testCase.trace;
         PathText home;
+        const char* reason = nullptr;
         ::testing::internal::CaptureStdout();
         ::testing::internal::CaptureStderr();
-        bool found = QueryRegisteredJre(home);
+        bool found = QueryRegisteredJre(home, &reason);
         std::fflush(stdout);
-        std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << testCase.what;
+        std::string err = reason != nullptr ? reason : "";
         std::string out = ::testing::internal::GetCapturedStdout();
         EXPECT_EQ(found, testCase.found) << testCase.what;
         EXPECT_EQ(out, testCase.out) << testCase.what;
@@ -178,13 +180,13 @@ TEST_F(QueryRegisteredJreTest, HomeOf259BytesFitsThePathBufferAnd260DoNot) {
     std::string longest(258, 'h');
     UseRegistryFile(JavaSoftRegistry("\"CurrentVersion\"=\"1.4\"", "1.4", "\"JavaHome\"=\"" + longest + "\"\n"));
     PathText home;
-    EXPECT_TRUE(QueryRegisteredJre(home));
+    const char* reason = nullptr;
+    EXPECT_TRUE(QueryRegisteredJre(home, &reason));
     EXPECT_EQ(std::string(home.text()), longest);
 
     UseRegistryFile(JavaSoftRegistry("\"CurrentVersion\"=\"1.4\"", "1.4", "\"JavaHome\"=\"" + longest + "h\"\n"));
-    ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(QueryRegisteredJre(home));
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+    EXPECT_FALSE(QueryRegisteredJre(home, &reason));
+    EXPECT_STREQ(reason,
               "Failed reading value of registry key:\n\tSoftware\\JavaSoft\\Java Runtime Environment\\1.4\\JavaHome\n");
 }
 

@@ -7,11 +7,15 @@
 
 namespace {
 
+/// The release file's lines are read up to this many bytes: JAVA_VERSION
+/// is near its top, and a file of any size costs no more than this.
+constexpr size_t kReleasePrefixLimit = 64 * 1024;
+
 /// When `line` is NAME=value (the value perhaps in double quotes), puts the
 /// value into `value`; a value that does not fit leaves it empty.
-void TakeValue(const char* line, const char* name, TextBuffer value) {
+bool TakeValue(const char* line, const char* name, TextBuffer value) {
     size_t nameLength = std::strlen(name);
-    if (std::strncmp(line, name, nameLength) != 0 || line[nameLength] != '=') return;
+    if (std::strncmp(line, name, nameLength) != 0 || line[nameLength] != '=') return false;
     const char* start = line + nameLength + 1;
     size_t length = std::strlen(start);
     if (length >= 2 && start[0] == '"' && start[length - 1] == '"') {
@@ -23,6 +27,7 @@ void TakeValue(const char* line, const char* name, TextBuffer value) {
         std::memcpy(value.data(), start, length);
         value.terminateAfter(length);
     }
+    return true;
 }
 
 }  // namespace
@@ -37,12 +42,14 @@ bool ReadReleaseVersion(const char* directory, TextBuffer javaVersion) {
     // only a piece that starts a line and ends it (or the file) is looked at.
     FixedText<kPathBufferSize> line;
     bool atLineStart = true;
-    while (ReadTextLine(line, file)) {
-        size_t length = line.length();
+    size_t bytesRead = 0;
+    size_t length = 0;
+    while (bytesRead < kReleasePrefixLimit && ReadTextLine(line, file, &length)) {
+        bytesRead += length;
         bool endsLine = length > 0 && line.text()[length - 1] == '\n';
         if (atLineStart && (endsLine || std::feof(file))) {
             if (endsLine) line.data()[length - 1] = '\0';
-            TakeValue(line.text(), "JAVA_VERSION", javaVersion);
+            if (TakeValue(line.text(), "JAVA_VERSION", javaVersion)) break;
         }
         atLineStart = endsLine;
     }

@@ -36,6 +36,13 @@ TEST(ReadReleaseVersion, TakesJavaVersionWithoutItsQuotes) {
         {"names are whole", "JAVA_VERSIONS=\"1\"\nXJAVA_VERSION=\"2\"\n JAVA_VERSION=\"3\"\n", ""},
         {"one quote only stays", "JAVA_VERSION=\"17\n", "\"17"},
         {"empty", "", ""},
+        {"the first of two is taken", "JAVA_VERSION=\"17\"\nJAVA_VERSION=\"21\"\n", "17"},
+        {"a version behind a first line of 64 KiB is not read",
+         std::string(65535, '#') + "\nJAVA_VERSION=\"11\"\n", ""},
+        {"a line that starts within the first 64 KiB is read",
+         std::string(65536 - 20, '\n') + "JAVA_VERSION=\"11\"\n", "11"},
+        {"a line that starts after the first 64 KiB is not read",
+         std::string(65536, '\n') + "JAVA_VERSION=\"11\"\n", ""},
     };
     std::string home = FreshDirectory("release");
     for (const ReleaseCase& c : cases) {

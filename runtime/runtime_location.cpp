@@ -2,21 +2,23 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "base/diagnostics.h"
 #include "platform/platform.h"
-#include "runtime/home_designation.h"
 #include "runtime/installed_runtimes.h"
 #include "runtime/registered_jre.h"
 #include "runtime/runtime_home.h"
 #include "runtime/runtime_layout.h"
-#include "runtime/version_requirement.h"
 
 // Every path here is composed in a buffer of the platform's path size. A path
 // that does not fit (a home near the limit with its marker or "jre" appended,
 // a long VM type) is taken as not found, so that the usual message follows.
 
 namespace {
+
+/// The classic closing line when no runtime was found.
+constexpr const char* kNoRuntimeMessage = "Error: could not find Java 2 Runtime Environment.";
 
 /// A JRE in the directory above the launcher's own, or the JRE below it that
 /// a development kit holds.
@@ -34,24 +36,81 @@ bool FindDesignatedJre(const char* jreDesignator, const char* launcherFolder, Te
     return false;
 }
 
-bool DesignatesDirectory(const char* designator) {
-    return designator != nullptr && NamesHomeFolder(designator, kNativePathStyle);
-}
-
-/// A designator that is no directory may state a version requirement.
-bool StatesRequirement(const char* designator) {
-    VersionRequirement requirement;
-    return !DesignatesDirectory(designator) && ParseVersionRequirement(designator, &requirement);
-}
-
-bool FindJre(const LauncherLocation& launcher, const char* jreDesignator, TextBuffer jreHome) {
-    if (FindJreBesideLauncher(launcher.path, jreHome)) return true;
-    if (DesignatesDirectory(jreDesignator)) return FindDesignatedJre(jreDesignator, launcher.folder, jreHome);
-    VersionRequirement requirement;
-    if (ParseVersionRequirement(jreDesignator, &requirement)) return FindRequiredRuntime(requirement, jreHome);
-    if (QueryRegisteredJre(jreHome)) return true;
-    WriteErrorText("%s", kMissingRegisteredMarkerMessage);
+/// A runtime that the application ships: a folder "runtime" or "jre" in
+/// the launcher's folder that holds the marker.
+bool FindBundledRuntime(const char* launcherFolder, TextBuffer jreHome) {
+    if (launcherFolder == nullptr) return false;
+    for (const char* name : {"runtime", "jre"}) {
+        if (jreHome.format("%s%c%s", launcherFolder, kDirSeparator, name) &&
+            MarkerExists(kJreMarkerFormat, jreHome.text())) {
+            if (processTraceEnabled) std::printf("Runtime bundled beside the launcher: %s\n", jreHome.text());
+            return true;
+        }
+    }
+    jreHome.clear();
     return false;
+}
+
+/// The forms of a first row, as the messages about a row name them.
+constexpr const char* kDesignationForms =
+    "a Java version (17), a least version (17+), a range (11..17) or the path of a runtime home";
+
+/// Where a first row came from, as the messages name it.
+const char* DescriptorNamed(const char* descriptor) { return descriptor != nullptr ? descriptor : "the descriptor"; }
+
+/// No requirement stated: a bundled runtime, then the classic registry
+/// lookup, then, unless the row is of no known form, the newest installed
+/// runtime. When none is found, the registry's reasons and the classic
+/// closing line come first (the registry's only where there is one), then
+/// what is new: the line about a row of no known form, or the candidates
+/// considered and what to do.
+StepOutcome FindUnboundRuntime(const LauncherLocation& launcher, const JreDesignation& designation,
+                               const char* descriptor, TextBuffer jreHome) {
+    if (FindBundledRuntime(launcher.folder, jreHome)) return Proceed();
+    bool registry = HasRegistry();
+    const char* registryReason = nullptr;
+    if (registry && QueryRegisteredJre(jreHome, &registryReason)) return Proceed();
+    if (processTraceEnabled) std::printf("Registry lookup: %s\n", registry ? "no runtime" : "no registry");
+    bool unknownForm = designation.kind == DesignationKind::UnknownForm;
+    VersionRequirement anyVersion = AnyVersionRequirement();
+    RuntimeSearch* search = unknownForm ? nullptr : SearchRuntimes(anyVersion, launcher.folder);
+    if (search != nullptr && TakeChosenRuntime(search, jreHome)) return Proceed();
+    if (registry) WriteErrorText("%s%s", registryReason, kMissingRegisteredMarkerMessage);
+    WriteErrorText("%s\n", kNoRuntimeMessage);
+    if (unknownForm) {
+        WriteErrorText("The first row '%s' of `%s' is of no known form: write %s.\n", designation.text,
+                       DescriptorNamed(descriptor), kDesignationForms);
+        return EndWith(kExitNoRuntime, nullptr);
+    }
+    PrintRuntimesConsidered(search);
+    WriteErrorText(
+        "Write the Java version that the application needs as the first row of `%s' (for example 17+), set "
+        "JAVA_HOME to a runtime's home, or put a runtime in a folder named runtime beside the executable.\n",
+        DescriptorNamed(descriptor));
+    return EndWith(kExitNoRuntime, nullptr);
+}
+
+/// The search in its order: around the launcher; then as the designation
+/// says: the home it names, the runtime its requirement asks for, or, with
+/// no requirement, FindUnboundRuntime. Each failure says which source failed.
+StepOutcome FindJre(const LauncherLocation& launcher, const JreDesignation& designation, const char* descriptor,
+                    TextBuffer jreHome) {
+    if (FindJreBesideLauncher(launcher.path, jreHome)) return Proceed();
+    switch (designation.kind) {
+        case DesignationKind::HomeFolder:
+            if (FindDesignatedJre(designation.text, launcher.folder, jreHome)) return Proceed();
+            return EndWith(kExitNoRuntime, kNoRuntimeMessage);
+        case DesignationKind::Requirement:
+            // The search's message says what was required, what was found, and what to do.
+            if (FindRequiredRuntime(designation.requirement, launcher.folder, jreHome)) return Proceed();
+            return EndWith(kExitNoRuntime, nullptr);
+        case DesignationKind::MalformedRequirement:
+            WriteErrorText("Error: the first row '%s' of `%s' is no valid version requirement: write %s.\n",
+                           designation.text, DescriptorNamed(descriptor), kDesignationForms);
+            return EndWith(kExitNoRuntime, nullptr);
+        default:
+            return FindUnboundRuntime(launcher, designation, descriptor, jreHome);
+    }
 }
 
 /// An alternative VM directory is a VM type that holds a slash or a backslash.
@@ -77,18 +136,11 @@ const char* MissingVmLibraryMessage(const char* jreHome, const char* vmType) {
 
 }  // namespace
 
-StepOutcome LocateRuntime(const LauncherLocation& launcher, const char* jreDesignator, TextBuffer jreHome) {
-    if (LocateJre(launcher, jreDesignator, jreHome)) return Proceed();
-    // The search for a required version has said all there is to say: what
-    // was required, what was found, and what to do.
-    if (StatesRequirement(jreDesignator)) return EndWith(kExitNoRuntime, nullptr);
-    return EndWith(kExitNoRuntime, "Error: could not find Java 2 Runtime Environment.");
-}
-
-bool LocateJre(const LauncherLocation& launcher, const char* jreDesignator, TextBuffer jreHome) {
-    if (!FindJre(launcher, jreDesignator, jreHome)) return false;
-    if (processTraceEnabled) std::printf("JRE path is %s\n", jreHome.text());
-    return true;
+StepOutcome LocateRuntime(const LauncherLocation& launcher, const JreDesignation& designation,
+                          const char* descriptor, TextBuffer jreHome) {
+    StepOutcome found = FindJre(launcher, designation, descriptor, jreHome);
+    if (!found.failed && processTraceEnabled) std::printf("JRE path is %s\n", jreHome.text());
+    return found;
 }
 
 bool ApplicationHome(const char* launcherPath, TextBuffer home) {

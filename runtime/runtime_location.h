@@ -3,19 +3,21 @@
 
 #include "base/bounded_text.h"
 #include "base/launch_types.h"
+#include "runtime/jre_designation.h"
 #include "runtime/known_vm_table.h"
 
 /// The JRE home: around the launcher (the directory above its own folder),
-/// then the home that `jreDesignator` names when it names a folder
-/// (NamesHomeFolder; a relative one lies below the launcher's folder), then
-/// the installed runtime that a version requirement in it asks for
-/// (ParseVersionRequirement), else the registry. Ends the launch with status 2 after the reasons that the
-/// search printed.
-StepOutcome LocateRuntime(const LauncherLocation& launcher, const char* jreDesignator, TextBuffer jreHome);
-
-/// LocateRuntime without its closing message: false after printing the
-/// search's reasons. With trace on, a found home is listed.
-bool LocateJre(const LauncherLocation& launcher, const char* jreDesignator, TextBuffer jreHome);
+/// then as the designation says: the home folder it names (a relative one
+/// lies below the launcher's folder), or the installed runtime that its
+/// requirement asks for (the runtime folder beside the launcher first); a
+/// malformed requirement ends the search. With no requirement: the runtime
+/// folder beside the launcher, the registry, then, unless the row is of no
+/// known form, the newest installed runtime. `descriptor` is the
+/// descriptor that holds the row, or the one looked for (null: unknown),
+/// which the messages name. Ends the launch with status 2 after saying
+/// which source failed; with trace on, a found home is listed.
+StepOutcome LocateRuntime(const LauncherLocation& launcher, const JreDesignation& designation,
+                          const char* descriptor, TextBuffer jreHome);
 
 /// The directory two levels above the launcher; false (buffer empty) when
 /// the path is null or holds fewer than two separators, or the directory

@@ -6,12 +6,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "base/diagnostics.h"
 #include "platform/path_rules.h"
 #include "platform/platform.h"
+#include "runtime/jre_designation.h"
 #include "tests/support/registry_file_fixture.h"
 #include "tests/support/test_files.h"
 
@@ -84,7 +86,9 @@ TEST(ResolveVmLibrary, TypeDirectoryBelowTheHomeOrAnAlternativeDirectory) {
     }
 }
 
-/// LocateJre from this test executable, whose application home holds no JRE.
+/// LocateRuntime from this test executable, whose application home holds
+/// no JRE, with an empty tree as the file-system root of the installed
+/// runtimes and no JAVA_HOME.
 class LocateJreTest : public RegistryFileTest {
 protected:
     void SetUp() override {
@@ -97,59 +101,98 @@ protected:
         ASSERT_FALSE(PathExists((std::string(home.text()) + "/lib/libjava.so").c_str()));
         ASSERT_FALSE(PathExists((std::string(home.text()) + "/jre/lib/libjava.so").c_str()));
         UseNoRegistry();
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        installed = FreshDirectory(("installed_" + name).c_str());
+        setenv("JLAUNCH_FILE_SYSTEM_ROOT", installed.c_str(), 1);
+        unsetenv("JAVA_HOME");
     }
     void TearDown() override {
         std::free(launcherPath);
         std::free(launcherFolder);
         processTraceEnabled = false;
+        unsetenv("JLAUNCH_FILE_SYSTEM_ROOT");
+        unsetenv("JAVA_HOME");
+        std::filesystem::remove_all(installed);
+        if (!root.empty()) std::filesystem::remove_all(root);
         RegistryFileTest::TearDown();
     }
 
-    /// Runs LocateJre; its result, home, standard output and error.
+    /// Runs LocateRuntime on the row (null: none); its result, home, standard
+    /// output and error, the closing message included as the launch prints it.
     bool Locate(std::string* home, std::string* out, std::string* err) {
+        JreDesignation designation =
+            appendedJar ? AppendedJarDesignation() : ClassifyDesignation(jreDesignator, kNativePathStyle);
         PathText buffer;
         ::testing::internal::CaptureStdout();
         ::testing::internal::CaptureStderr();
-        bool found = LocateJre(launcher, jreDesignator, buffer);
+        StepOutcome outcome = LocateRuntime(launcher, designation, "/app/myapp.vuze", buffer);
         std::fflush(stdout);
         *err = ::testing::internal::GetCapturedStderr();
         *out = ::testing::internal::GetCapturedStdout();
+        if (outcome.message != nullptr) *err += std::string(outcome.message) + "\n";
+        EXPECT_EQ(outcome.status, outcome.failed ? kExitNoRuntime : kExitSuccess);
         *home = buffer.text();
-        return found;
+        return !outcome.failed;
+    }
+
+    /// A runtime home with its marker and release file at `home`.
+    static void MakeHome(const std::string& home, const char* version) {
+        WriteTestFile(home + "/lib/libjava.so", "");
+        WriteTestFile(home + "/release", std::string("JAVA_VERSION=\"") + version + "\"\n");
+    }
+
+    /// A launcher in a fresh folder <root>/app, whose file need not exist.
+    void LaunchFrom(const char* name) {
+        root = FreshDirectory(name);
+        launcherFile = root + "/app/myapp";
+        folder = root + "/app";
+        MakeTestDirectories(folder);
+        launcher = {launcherFile.c_str(), folder.c_str()};
     }
 
     char* launcherPath = nullptr;
     char* launcherFolder = nullptr;
     LauncherLocation launcher = {nullptr, nullptr};
     const char* jreDesignator = nullptr;
+    bool appendedJar = false;
+    std::string installed, root, launcherFile, folder;
 };
 
 const std::string kRegistryWithJre = JavaSoftRegistry("\"CurrentVersion\"=\"1.4\"", "1.4",
                                                       "\"JavaHome\"=\"/registered/jre\"\n\"MicroVersion\"=\"1\"\n");
-const std::string kNoRegistryLines =
+const std::string kRegistryLines =
     "Error opening registry key 'Software\\JavaSoft\\Java Runtime Environment'\nError: could not find libjava.so\n";
+const std::string kNoRuntime = "Error: could not find Java 2 Runtime Environment.\n";
+const std::string kHint =
+    "Write the Java version that the application needs as the first row of `/app/myapp.vuze' (for example 17+), "
+    "set JAVA_HOME to a runtime's home, or put a runtime in a folder named runtime beside the executable.\n";
+const std::string kForms =
+    "write a Java version (17), a least version (17+), a range (11..17) or the path of a runtime home.\n";
 
 TEST_F(LocateJreTest, DesignatedHomeWithItsMarker) {
-    std::string root = FreshDirectory("designated");
-    WriteTestFile(root + "/lib/libjava.so", "");
-    jreDesignator = root.c_str();
+    std::string home = FreshDirectory("designated");
+    WriteTestFile(home + "/lib/libjava.so", "");
+    jreDesignator = home.c_str();
     processTraceEnabled = true;
-    std::string home, out, err;
-    EXPECT_TRUE(Locate(&home, &out, &err));
-    EXPECT_EQ(home, root);
-    EXPECT_EQ(out, "JRE path is " + root + "\n");
+    std::string found, out, err;
+    EXPECT_TRUE(Locate(&found, &out, &err));
+    EXPECT_EQ(found, home);
+    EXPECT_EQ(out, "JRE path is " + home + "\n");
     EXPECT_EQ(err, "");
 }
 
-TEST_F(LocateJreTest, DesignatedHomeWithoutItsMarkerDoesNotReadTheRegistry) {
+TEST_F(LocateJreTest, DesignatedHomeWithoutItsMarkerReadsNothingElse) {
     UseRegistryFile(kRegistryWithJre);
-    std::string root = FreshDirectory("unmarked");
-    jreDesignator = root.c_str();
+    LaunchFrom("unmarked");
+    MakeHome(folder + "/runtime", "17");
+    MakeHome(installed + "/usr/lib/jvm/jdk-21", "21");
+    std::string home = root + "/elsewhere";
+    jreDesignator = home.c_str();
     processTraceEnabled = true;
-    std::string home, out, err;
-    EXPECT_FALSE(Locate(&home, &out, &err));
+    std::string found, out, err;
+    EXPECT_FALSE(Locate(&found, &out, &err));
     EXPECT_EQ(out, "");
-    EXPECT_EQ(err, "Error: could not find " + root + "/lib/libjava.so\n");
+    EXPECT_EQ(err, "Error: could not find " + home + "/lib/libjava.so\n" + kNoRuntime);
 }
 
 TEST_F(LocateJreTest, DesignatedHomeTooLongIsNotFoundAndNamedInFull) {
@@ -157,21 +200,17 @@ TEST_F(LocateJreTest, DesignatedHomeTooLongIsNotFoundAndNamedInFull) {
     jreDesignator = designator.c_str();
     std::string home, out, err;
     EXPECT_FALSE(Locate(&home, &out, &err));
-    EXPECT_EQ(err, "Error: could not find " + designator + "/lib/libjava.so\n");
+    EXPECT_EQ(err, "Error: could not find " + designator + "/lib/libjava.so\n" + kNoRuntime);
 }
 
-// A launcher in <root>/app (its file need not exist): a relative home lies
-// below that folder, whatever the current directory.
+// A relative home lies below the launcher's folder, whatever the current directory.
 TEST_F(LocateJreTest, RelativeHomeLiesBelowTheLaunchersFolder) {
-    std::string root = FreshDirectory("relative");
-    WriteTestFile(root + "/app/runtime/lib/libjava.so", "");
-    std::string launcherFile = root + "/app/myapp";
-    std::string folder = root + "/app";
-    launcher = {launcherFile.c_str(), folder.c_str()};
+    LaunchFrom("relative");
+    WriteTestFile(folder + "/rt/lib/libjava.so", "");
     UseRegistryFile(kRegistryWithJre);
     processTraceEnabled = true;
     std::string home, out, err;
-    for (const char* designation : {"./runtime", "runtime/.", "../app/runtime"}) {
+    for (const char* designation : {"./rt", "rt/.", "../app/rt"}) {
         jreDesignator = designation;
         EXPECT_TRUE(Locate(&home, &out, &err)) << designation;
         EXPECT_EQ(home, folder + "/" + designation);
@@ -180,19 +219,29 @@ TEST_F(LocateJreTest, RelativeHomeLiesBelowTheLaunchersFolder) {
     }
     jreDesignator = "./missing";
     EXPECT_FALSE(Locate(&home, &out, &err));
-    EXPECT_EQ(err, "Error: could not find " + folder + "/./missing/lib/libjava.so\n") << "the registry is not read";
+    EXPECT_EQ(err, "Error: could not find " + folder + "/./missing/lib/libjava.so\n" + kNoRuntime)
+        << "the registry is not read";
 }
 
-struct RegistryDesignatorCase {
+struct UnboundCase {
     const char* what;
     const char* designator;
+    bool appendedJar;
 };
 
-TEST_F(LocateJreTest, DesignatorWithoutASeparatorLeadsToTheRegistry) {
-    const RegistryDesignatorCase cases[] = {
-        {"none", nullptr}, {"a version", "1.3"}, {"a Windows path", "C:\\jre"}, {"the appended-JAR one", "1.4.2"}};
-    for (const RegistryDesignatorCase& testCase : cases) {
+// No requirement stated: the classic registry lookup when it succeeds, else
+// the newest installed runtime.
+TEST_F(LocateJreTest, WithoutARequirementTheRegistryThenAnyInstalledRuntime) {
+    const UnboundCase cases[] = {{"none", nullptr, false},
+                                 {"a classic version", "1.3", false},
+                                 {"an empty row", "", false},
+                                 {"the appended JAR", nullptr, true}};
+    std::string newest = installed + "/usr/lib/jvm/jdk-21";
+    MakeHome(installed + "/usr/lib/jvm/jdk-17", "17.0.2");
+    MakeHome(newest, "21.0.1");
+    for (const UnboundCase& testCase : cases) {
         jreDesignator = testCase.designator;
+        appendedJar = testCase.appendedJar;
         processTraceEnabled = true;
         UseRegistryFile(kRegistryWithJre);
         std::string home, out, err;
@@ -202,29 +251,88 @@ TEST_F(LocateJreTest, DesignatorWithoutASeparatorLeadsToTheRegistry) {
         EXPECT_EQ(out, "Version major.minor.micro = 1.4.1\nJRE path is /registered/jre\n") << testCase.what;
         EXPECT_EQ(err, "") << testCase.what;
 
-        UseNoRegistry();
-        processTraceEnabled = false;
-        EXPECT_FALSE(Locate(&home, &out, &err)) << testCase.what;
-        EXPECT_EQ(out, "") << testCase.what;
-        EXPECT_EQ(err, kNoRegistryLines) << testCase.what;
+        for (bool registry : {false, true}) {
+            if (registry) {
+                UseRegistryFile("REGEDIT4\n");
+            } else {
+                UseNoRegistry();
+            }
+            processTraceEnabled = false;
+            EXPECT_TRUE(Locate(&home, &out, &err)) << testCase.what;
+            EXPECT_EQ(home, newest) << testCase.what;
+            EXPECT_EQ(out + err, "") << testCase.what << ": a launch that goes on shows no registry lines";
+        }
     }
 }
 
-TEST_F(LocateJreTest, NothingPrintedOnSuccessWithTraceOff) {
-    UseRegistryFile(kRegistryWithJre);
+TEST_F(LocateJreTest, NothingFoundGivesTheClassicLinesTheCandidatesAndWhatToDo) {
+    WriteTestFile(installed + "/usr/lib/jvm/empty/README", "");
+    std::string candidates = "Runtimes considered:\n    " + installed + "/usr/lib/jvm/empty (folder): not a runtime home\n";
     std::string home, out, err;
-    EXPECT_TRUE(Locate(&home, &out, &err));
-    EXPECT_EQ(out + err, "");
+    EXPECT_FALSE(Locate(&home, &out, &err));
+    EXPECT_EQ(err, kNoRuntime + candidates + kHint) << "no registry: the registry step says nothing";
+    UseRegistryFile("REGEDIT4\n");
+    EXPECT_FALSE(Locate(&home, &out, &err));
+    EXPECT_EQ(err, kRegistryLines + kNoRuntime + candidates + kHint);
+    EXPECT_EQ(out, "");
 }
 
-TEST_F(LocateJreTest, NotFoundEndsTheLaunchWithStatusTwo) {
-    PathText home;
-    ::testing::internal::CaptureStderr();
-    StepOutcome outcome = LocateRuntime(launcher, nullptr, home);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), kNoRegistryLines);
-    EXPECT_TRUE(outcome.failed);
-    EXPECT_EQ(outcome.status, kExitNoRuntime);
-    EXPECT_STREQ(outcome.message, "Error: could not find Java 2 Runtime Environment.");
+TEST_F(LocateJreTest, ARowOfNoKnownFormDoesNotFallBack) {
+    MakeHome(installed + "/usr/lib/jvm/jdk-21", "21");
+    UseRegistryFile("REGEDIT4\n");
+    std::string home, out, err;
+    for (const char* row : {"jdk17", ">=17", "C:\\jre"}) {
+        jreDesignator = row;
+        EXPECT_FALSE(Locate(&home, &out, &err)) << row;
+        EXPECT_EQ(err, kRegistryLines + kNoRuntime + "The first row '" + row +
+                           "' of `/app/myapp.vuze' is of no known form: " + kForms)
+            << row;
+    }
+    UseRegistryFile(kRegistryWithJre);
+    EXPECT_TRUE(Locate(&home, &out, &err)) << "the registry lookup stays";
+    EXPECT_EQ(home, "/registered/jre");
+}
+
+TEST_F(LocateJreTest, AMalformedRequirementEndsTheSearch) {
+    MakeHome(installed + "/usr/lib/jvm/jdk-21", "21");
+    UseRegistryFile(kRegistryWithJre);
+    std::string home, out, err;
+    for (const char* row : {"17..11", "17..", "17.+", "+17", " 21..17 "}) {
+        jreDesignator = row;
+        EXPECT_FALSE(Locate(&home, &out, &err)) << row;
+        std::string trimmed = row[0] == ' ' ? "21..17" : row;
+        EXPECT_EQ(err, "Error: the first row '" + trimmed + "' of `/app/myapp.vuze' is no valid version requirement: " +
+                           kForms)
+            << row;
+    }
+}
+
+// A runtime folder beside the launcher wins over the registry and every
+// installed runtime; with a requirement, when it meets it, over JAVA_HOME too.
+TEST_F(LocateJreTest, ABundledRuntimeBesideTheLauncher) {
+    LaunchFrom("bundled");
+    MakeHome(installed + "/usr/lib/jvm/jdk-25", "25");
+    MakeHome(root + "/java-home", "21");
+    setenv("JAVA_HOME", (root + "/java-home").c_str(), 1);
+    UseRegistryFile(kRegistryWithJre);
+    std::string home, out, err;
+    WriteTestFile(folder + "/runtime/README", "");  // no marker: no runtime
+    MakeHome(folder + "/jre", "17.0.1");
+    for (const char* row : {static_cast<const char*>(nullptr), "1.3", "jdk17", "17", "11..17"}) {
+        jreDesignator = row;
+        EXPECT_TRUE(Locate(&home, &out, &err)) << (row ? row : "none");
+        EXPECT_EQ(home, folder + "/jre") << (row ? row : "none");
+        EXPECT_EQ(err, "");
+    }
+    jreDesignator = "21+";
+    EXPECT_TRUE(Locate(&home, &out, &err));
+    EXPECT_EQ(home, root + "/java-home") << "a bundled runtime that does not meet the requirement is passed over";
+    MakeHome(folder + "/runtime", "11");
+    jreDesignator = nullptr;
+    processTraceEnabled = true;
+    EXPECT_TRUE(Locate(&home, &out, &err));
+    EXPECT_EQ(home, folder + "/runtime") << "runtime before jre";
+    EXPECT_EQ(out, "Runtime bundled beside the launcher: " + home + "\nJRE path is " + home + "\n");
 }
 
 }  // namespace

@@ -54,17 +54,19 @@ void DropLegacyOne(JavaVersion* version) {
     version->count--;
 }
 
-/// A classic designation starts with "1." and has neither "+" nor "..".
+}  // namespace
+
 bool IsClassicVersionText(const char* designator) {
     return std::strncmp(designator, "1.", 2) == 0 && std::strchr(designator, '+') == nullptr &&
            std::strstr(designator, "..") == nullptr;
 }
 
-}  // namespace
+VersionRequirement AnyVersionRequirement() { return {RequirementForm::Any, {}, {}, "any"}; }
 
 bool ParseRuntimeVersion(const char* text, JavaVersion* version) {
     if (!ReadNumbers(&text, true, version)) return false;
     if (*text != '\0' && *text != '-' && *text != '+') return false;
+    version->earlyAccess = *text == '-' && version->numbers[0] != 1;
     DropLegacyOne(version);
     return true;
 }
@@ -96,12 +98,14 @@ bool ParseVersionRequirement(const char* designator, VersionRequirement* require
 }
 
 VersionFit FitVersion(const VersionRequirement& requirement, const JavaVersion& version) {
+    if (requirement.form == RequirementForm::Any) return VersionFit::Fits;
     if (CompareVersions(version, requirement.low) < 0) return VersionFit::TooOld;
     switch (requirement.form) {
         case RequirementForm::Family:
             return CompareLeading(version, requirement.low, requirement.low.count) == 0 ? VersionFit::Fits
                                                                                         : VersionFit::TooNew;
         case RequirementForm::AtLeast:
+        case RequirementForm::Any:
             return VersionFit::Fits;
         case RequirementForm::Range:
             return CompareLeading(version, requirement.high, requirement.high.count) <= 0

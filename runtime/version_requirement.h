@@ -11,6 +11,9 @@ constexpr int kMaxVersionNumbers = 8;
 struct JavaVersion {
     uint32_t numbers[kMaxVersionNumbers];
     int count;
+    /// An early-access build: a version numbered since Java 9 whose numbers
+    /// a "-" follows ("26-ea"). It ranks below the general releases.
+    bool earlyAccess;
 };
 
 /// Reads a runtime's version as a release file's JAVA_VERSION or a registry
@@ -28,6 +31,7 @@ enum class RequirementForm {
     Family,   ///< "17", "17.0.2": that version and every later build of it
     AtLeast,  ///< "17+": that version or newer
     Range,    ///< "11..17": from the first up to any build of the second
+    Any,      ///< no bound: the search when no requirement is stated
 };
 
 /// A requirement as its designator states it; `text` is the designator.
@@ -43,6 +47,13 @@ struct VersionRequirement {
 /// neither "+" nor "..", and any text of no such form (an empty text, a home
 /// directory, "1.4.2"). A "1.x" inside "+" or a range reads as x ("1.8+").
 bool ParseVersionRequirement(const char* designator, VersionRequirement* requirement);
+
+/// A classic designation: a text that starts with "1." and has neither "+"
+/// nor "..", taken with all its bytes ("1.4.2", "1.8 ").
+bool IsClassicVersionText(const char* designator);
+
+/// The requirement that every version meets (its text is "any").
+VersionRequirement AnyVersionRequirement();
 
 /// How a version stands to a requirement (the candidates' verdicts begin
 /// with these three, in this order).

@@ -435,6 +435,10 @@ class Sandbox:
         run_env = {k: v for k, v in os.environ.items() if k not in CLEARED_VARIABLES + TESTVM_VARIABLES}
         if self.registry_file is not None and not self.target.is_windows:
             run_env["JLAUNCH_REGISTRY_FILE"] = str(self.registry_file)
+        if not self.target.is_windows:
+            # The installers' folders of the machine stay out of every run
+            # that does not name a tree of its own (or "/").
+            run_env["JLAUNCH_FILE_SYSTEM_ROOT"] = str(self.root / "no-installed-runtimes")
         run_env.update(env or {})
         if self.target.is_windows:
             prefix = self.registry_prefix or (self.wine_root / "base")

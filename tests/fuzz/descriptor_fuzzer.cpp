@@ -66,10 +66,32 @@ void CheckExpandedRow(const char* row, const char* entry) {
     }
 }
 
+// What the first row designates: a home or a classic version as the row
+// stands, a requirement or another text without blanks around it.
+void CheckDesignation(const char* row, const JreDesignation& designation) {
+    const char* text = designation.text;
+    switch (designation.kind) {
+        case DesignationKind::None:
+            FuzzCheck(text != nullptr && std::strspn(text, " \t") == std::strlen(text), "only an empty row is none");
+            break;
+        case DesignationKind::HomeFolder:
+        case DesignationKind::ClassicVersion:
+            CheckExpandedRow(row, text);
+            break;
+        default:
+            FuzzCheck(text != nullptr && text[0] != '\0' && text[0] != ' ' && text[std::strlen(text) - 1] != ' ',
+                      "a requirement's form has no blanks around it");
+            if (designation.kind == DesignationKind::Requirement) {
+                FuzzCheck(designation.requirement.text == text, "the requirement is the form as read");
+            }
+            break;
+    }
+}
+
 void CheckSplice(const DescriptorRowTable& rows) {
     int count = rows.count;
     const char* commandLine[] = {executablePath.c_str(), "first", "second", nullptr};
-    PackagedCommand packaged = {{0, nullptr}, nullptr};
+    PackagedCommand packaged = {{0, nullptr}, NoDesignation()};
     StepOutcome outcome = SpliceDescriptorRows(rows, {3, commandLine}, folder.c_str(), &packaged);
     if (outcome.failed) {
         FuzzCheck(outcome.status == kExitFailure, "an unset variable ends the launch with status 1");
@@ -80,7 +102,7 @@ void CheckSplice(const DescriptorRowTable& rows) {
     }
     int argumentCount = packaged.arguments.count;
     ArgumentVector argumentVector = packaged.arguments.vector;
-    CheckExpandedRow(rows.rows[0], packaged.jreDesignator);
+    CheckDesignation(rows.rows[0], packaged.designation);
     FuzzCheck(argumentCount == count + 2, "the vector holds rows 2..n and both arguments");
     FuzzCheck(argumentVector[argumentCount] == nullptr, "the vector ends with a null");
     FuzzCheck(argumentVector[0] == commandLine[0], "argv[0] stays first");

@@ -56,7 +56,8 @@ struct RuntimeStep {
 // The runtime steps of the launch sequence, in its order; the first outcome
 // that ends the launch.
 StepOutcome PrepareRuntime(RuntimeStep& step) {
-    StepOutcome outcome = LocateRuntime({nullptr, nullptr}, jreHome.c_str(), step.jreHome);
+    StepOutcome outcome = LocateRuntime({nullptr, nullptr}, ClassifyDesignation(jreHome.c_str(), kNativePathStyle), nullptr,
+                                        step.jreHome);
     if (!outcome.failed) outcome = ReadKnownVms(step.jreHome.text(), &step.knownVms);
     if (!outcome.failed) outcome = SelectVmType(step.knownVms, &step.arguments, &step.vmType);
     if (!outcome.failed) outcome = LocateVmLibrary(step.jreHome.text(), step.vmType, step.vmLibraryPath);

@@ -139,7 +139,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (parsed) ReadThroughSeam(document);
     processTraceEnabled = (size & 1) != 0;
     PathText jreHome;
-    if (QueryRegisteredJre(jreHome)) FuzzCheck(jreHome.length() < jreHome.capacity(), "the JRE home fits");
+    const char* reason = nullptr;
+    if (QueryRegisteredJre(jreHome, &reason)) {
+        FuzzCheck(jreHome.length() < jreHome.capacity(), "the JRE home fits");
+    } else {
+        FuzzCheck(reason != nullptr && reason[0] != '\0', "a failed lookup says why");
+    }
     ReleaseRegistryDocument(&document);
     // The seam's kept reading is among the launcher's blocks freed below.
     ForgetRegistryFileReading();

@@ -1,4 +1,4 @@
-#include "runtime/home_designation.h"
+#include "runtime/jre_designation.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ struct DesignationCase {
 };
 
 // The launcher lives in /opt/app (POSIX) or C:\apps (Windows).
-TEST(HomeDesignation, RelativeHomesLieBelowTheLauncherAndAbsoluteOnesStayAsWritten) {
+TEST(JreDesignation, RelativeHomesLieBelowTheLauncherAndAbsoluteOnesStayAsWritten) {
     const DesignationCase cases[] = {
         {"1.3", P, nullptr},
         {"17+", P, nullptr},
@@ -49,7 +49,7 @@ TEST(HomeDesignation, RelativeHomesLieBelowTheLauncherAndAbsoluteOnesStayAsWritt
     }
 }
 
-TEST(HomeDesignation, AnAbsoluteHomeIsTheDesignationItself) {
+TEST(JreDesignation, AnAbsoluteHomeIsTheDesignationItself) {
     const char* designation = "/usr/lib/jvm/jre";
     EXPECT_EQ(ResolveHomeFolder(designation, "/opt/app", P), designation);
 }
