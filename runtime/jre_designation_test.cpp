@@ -49,6 +49,57 @@ TEST(JreDesignation, RelativeHomesLieBelowTheLauncherAndAbsoluteOnesStayAsWritte
     }
 }
 
+struct KindCase {
+    const char* row;
+    DesignationKind kind;
+    const char* text;  // the text the designation keeps
+};
+
+TEST(JreDesignation, ARowIsReadOnceIntoItsKind) {
+    using K = DesignationKind;
+    const KindCase cases[] = {
+        {"", K::None, ""},
+        {" \t ", K::None, " \t "},
+        {"/opt/jre", K::HomeFolder, "/opt/jre"},
+        {" /opt/jre ", K::HomeFolder, " /opt/jre "},
+        {"1.4.2", K::ClassicVersion, "1.4.2"},
+        {"1.3", K::ClassicVersion, "1.3"},
+        {"1.8 ", K::ClassicVersion, "1.8 "},
+        {"1.", K::ClassicVersion, "1."},
+        {"17", K::Requirement, "17"},
+        {"17+ ", K::Requirement, "17+"},
+        {"\t11..17 ", K::Requirement, "11..17"},
+        {"1.8+", K::Requirement, "1.8+"},
+        {"17.0.2..17", K::Requirement, "17.0.2..17"},
+        {"17..11", K::MalformedRequirement, "17..11"},
+        {"1.8..1.4", K::MalformedRequirement, "1.8..1.4"},
+        {"17..", K::MalformedRequirement, "17.."},
+        {"17.+", K::MalformedRequirement, "17.+"},
+        {"+17", K::MalformedRequirement, "+17"},
+        {"17++", K::MalformedRequirement, "17++"},
+        {"1.+", K::MalformedRequirement, "1.+"},
+        {"jdk17", K::UnknownForm, "jdk17"},
+        {">=17", K::UnknownForm, ">=17"},
+        {"+", K::UnknownForm, "+"},
+        {"1 7", K::UnknownForm, "1 7"},
+        {"17-ea", K::UnknownForm, "17-ea"},
+    };
+    for (const KindCase& c : cases) {
+        JreDesignation designation = ClassifyDesignation(c.row, PathStyle::Posix);
+        EXPECT_EQ(designation.kind, c.kind) << "'" << c.row << "'";
+        EXPECT_STREQ(designation.text, c.text) << "'" << c.row << "'";
+        if (designation.kind == K::Requirement) {
+            EXPECT_EQ(designation.requirement.text, designation.text);
+        }
+    }
+    EXPECT_EQ(ClassifyDesignation(nullptr, PathStyle::Posix).kind, K::None);
+    EXPECT_EQ(ClassifyDesignation(nullptr, PathStyle::Posix).text, nullptr);
+    EXPECT_EQ(AppendedJarDesignation().kind, K::ClassicVersion);
+    EXPECT_EQ(AppendedJarDesignation().text, nullptr) << "no version text stands for the appended JAR";
+    EXPECT_EQ(ClassifyDesignation("C:\\jre", PathStyle::Windows).kind, K::HomeFolder);
+    EXPECT_EQ(ClassifyDesignation("C:\\jre", PathStyle::Posix).kind, K::UnknownForm);
+}
+
 TEST(JreDesignation, AnAbsoluteHomeIsTheDesignationItself) {
     const char* designation = "/usr/lib/jvm/jre";
     EXPECT_EQ(ResolveHomeFolder(designation, "/opt/app", P), designation);

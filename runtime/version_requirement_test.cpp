@@ -62,6 +62,17 @@ TEST(ParseRuntimeVersionTest, ReadsNumbersAndTheOldNumbering) {
     }
 }
 
+TEST(ParseRuntimeVersionTest, ADashAfterTheNumbersOfANewVersionMarksAnEarlyAccessBuild) {
+    const std::pair<const char*, bool> cases[] = {{"26-ea", true},         {"26-ea+5", true},   {"21.0.1-beta", true},
+                                                  {"26", false},           {"21.0.1+12", false}, {"21.0.1+12-LTS", false},
+                                                  {"1.8.0_392-b08", false}, {"1.8.0", false}};
+    for (const auto& c : cases) {
+        JavaVersion version{};
+        ASSERT_TRUE(ParseRuntimeVersion(c.first, &version)) << c.first;
+        EXPECT_EQ(version.earlyAccess, c.second) << c.first;
+    }
+}
+
 TEST(CompareVersionsTest, ComparesNumberByNumberWithMissingNumbersAsZero) {
     struct Case {
         const char* left;

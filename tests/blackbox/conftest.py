@@ -349,6 +349,28 @@ class Sandbox:
             return str(error)
         raise AssertionError(f"{library} loads")
 
+    def nothing_found(self, exe, candidates=()):
+        """What follows the classic lines when no runtime was found: the
+        classic closing line, the candidates considered and the hint, which
+        names the descriptor that `exe` looked for."""
+        considered = ("Runtimes considered:\n" + "".join(f"    {line}\n" for line in candidates) if candidates
+                      else "Runtimes considered: none.\n")
+        descriptor = self.native(exe.with_suffix(".vuze"))
+        return ("Error: could not find Java 2 Runtime Environment.\n" + considered
+                + f"Write the Java version that the application needs as the first row of `{descriptor}' (for "
+                  "example 17+), set JAVA_HOME to a runtime's home, or put a runtime in a folder named runtime "
+                  "beside the executable.\n")
+
+    def no_runtime_at_all(self, exe, candidates=()):
+        """The whole error text of a search that finds nothing, with no runtime registered: under
+        Wine the classic lookup's lines first; on POSIX, with no registry file, none."""
+        classic = ""
+        if self.target.is_windows or self.registry_file is not None:
+            marker = "java.dll" if self.target.is_windows else "libjava.so"
+            classic = ("Error opening registry key 'Software\\JavaSoft\\Java Runtime Environment'\n"
+                       f"Error: could not find {marker}\n")
+        return classic + self.nothing_found(exe, candidates)
+
     # ---- the registry ---------------------------------------------------
     def set_registry(self, values, raw_lines=None):
         """Writes the JavaSoft keys: {'CurrentVersion': '1.4', '1.4/JavaHome': 'C:\\jre'}.

@@ -168,7 +168,7 @@ def test_help_needs_the_runtime_first(sandbox):
     result = sandbox.run(exe, "-help")
     assert result.status == 2
     assert result.stdout == ""
-    assert result.stderr.endswith("Error: could not find Java 2 Runtime Environment.\n")
+    assert result.stderr == sandbox.no_runtime_at_all(exe)
 
 
 # ---- -X: the VM's help file beside its library ----------------------------

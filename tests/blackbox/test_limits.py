@@ -31,12 +31,6 @@ def ran(class_name, *args, options=("-Djava.class.path=.",)):
     return ran_with_options(class_name, *args, options=[*options, command_property(class_name, args)])
 
 
-def no_registered_jre(target):
-    """What a launch prints that finds no JRE beside it, none designated, and no registry key."""
-    marker = "java.dll" if target.is_windows else "libjava.so"
-    return f"Error opening registry key '{JRE_KEY}'\nError: could not find {marker}\n" + NO_JRE
-
-
 def write_rows(path, *rows):
     path.write_bytes(b"".join((row if isinstance(row, bytes) else row.encode("latin-1")) + b"\n" for row in rows))
 
@@ -155,7 +149,7 @@ def test_kit_jre_marker_path_at_the_limit(sandbox, target, length):
         library = sandbox.native(home / target.vm_dir_rel("server") / target.vm_lib_name)
         assert result.out_err_status == ("", f"Error: no `server' JVM at `{library}'.\n", 4)
     else:
-        assert result.out_err_status == ("", no_registered_jre(target), 2)
+        assert result.out_err_status == ("", sandbox.no_runtime_at_all(exe), 2)
 
 
 # ---------------------------------------------------------------------------

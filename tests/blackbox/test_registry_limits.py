@@ -19,10 +19,10 @@ JRE_KEY = "Software\\JavaSoft\\Java Runtime Environment"
 NO_JRE = "Error: could not find Java 2 Runtime Environment.\n"
 
 
-def not_found(target):
-    """The two lines that follow every failed registry lookup."""
-    marker = "java.dll" if target.is_windows else "libjava.so"
-    return f"Error: could not find {marker}\n" + NO_JRE
+def not_found(sandbox, exe, candidates=()):
+    """What follows every failed registry lookup when no other source gives a runtime."""
+    marker = "java.dll" if sandbox.target.is_windows else "libjava.so"
+    return f"Error: could not find {marker}\n" + sandbox.nothing_found(exe, candidates)
 
 
 def hex_bytes(text):
@@ -116,7 +116,8 @@ def test_home_without_its_zero_at_the_limit(sandbox, target, length):
         # Accepted, and terminated by the launcher: the launch goes on to jvm.cfg below it.
         expected = ("", f"Error: could not open `{jvm_cfg_text(sandbox, home_text)}'\n", 1)
     else:
-        expected = ("", f"Failed reading value of registry key:\n\t{JRE_KEY}\\1.4\\JavaHome\n" + not_found(target), 2)
+        expected = ("", f"Failed reading value of registry key:\n\t{JRE_KEY}\\1.4\\JavaHome\n"
+                    + not_found(sandbox, exe), 2)
     assert sandbox.run(exe, "Hello").out_err_status == expected
 
 
@@ -126,12 +127,13 @@ def test_home_without_its_zero_at_the_limit(sandbox, target, length):
 
 def test_current_version_of_259_bytes_is_read_and_refused_by_its_value(sandbox, target):
     version = "1" * 258
-    home = sandbox.make_jre("registered")
+    # No runtime home, so that the search of installed runtimes, which reads the key too, finds none.
+    home = sandbox.make_jre("registered", marker=False)
     sandbox.set_registry({"CurrentVersion": version, "1.4/JavaHome": sandbox.native(home)})
     exe = sandbox.install_launcher("app/bin/myapp")
     assert sandbox.run(exe, "Hello").out_err_status == (
         "", f"Registry key '{JRE_KEY}\\CurrentVersion'\nhas value '{version}', but '1.4' is required.\n"
-        + not_found(target), 2)
+        + not_found(sandbox, exe, [f"{sandbox.native(home)} (registry): not a runtime home"]), 2)
 
 
 def test_micro_version_of_259_bytes_is_shown_whole(sandbox, target):

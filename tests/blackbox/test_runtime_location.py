@@ -18,13 +18,6 @@ from testvm_lines import ran
 DEBUG = {"_JAVA_LAUNCHER_DEBUG": "1"}
 BANNER = "----_JAVA_LAUNCHER_DEBUG----\n"
 NO_JRE = "Error: could not find Java 2 Runtime Environment.\n"
-NO_JRE_KEY = "Error opening registry key 'Software\\JavaSoft\\Java Runtime Environment'\n"
-
-
-def no_registered_jre(target):
-    """The three lines of a search that ends in a registry without a JRE key."""
-    marker = "java.dll" if target.is_windows else "libjava.so"
-    return NO_JRE_KEY + f"Error: could not find {marker}\n" + NO_JRE
 
 
 def missing_marker(target, home_text):
@@ -156,17 +149,24 @@ def other_separator_form(sandbox, path):
 def test_designation_without_a_separator_leads_to_the_registry(sandbox, row):
     home = sandbox.make_jre("other")
     exe = sandbox.install_launcher("app/bin/myapp")
+    expected = sandbox.no_runtime_at_all(exe)
     if row == "other separator":
-        write_descriptor(exe, other_separator_form(sandbox, home))
+        # A row of no known form: the classic lines, then the one line about the row.
+        text = other_separator_form(sandbox, home)
+        write_descriptor(exe, text)
+        expected = (expected[:expected.index("Runtimes considered")] + f"The first row '{text}' of "
+                    f"`{sandbox.native(exe.with_suffix('.vuze'))}' is of no known form: write a Java version (17), "
+                    "a least version (17+), a range (11..17) or the path of a runtime home.\n")
     elif row != "none":
         write_descriptor(exe, row)
-    assert sandbox.run(exe, "Hello").out_err_status == ("", no_registered_jre(sandbox.target), 2)
+    assert sandbox.run(exe, "Hello").out_err_status == ("", expected, 2)
 
 
 def test_nothing_found_with_trace_prints_no_jre_path(sandbox):
     exe = sandbox.install_launcher("app/bin/myapp")
     result = sandbox.run(exe, "Hello", env=DEBUG)
-    assert result.out_err_status == (BANNER, no_registered_jre(sandbox.target), 2)
+    assert (result.stderr, result.status) == (sandbox.no_runtime_at_all(exe), 2)
+    assert result.stdout.startswith(BANNER) and "JRE path" not in result.stdout
 
 
 @pytest.mark.windows_only
@@ -186,7 +186,7 @@ def test_launcher_in_a_drive_root_skips_the_checks_beside_it(sandbox):
         result = sandbox.run(f"{letter.upper()}\\{exe.name}", "Hello")
     finally:
         link.unlink()
-    assert result.out_err_status == ("", no_registered_jre(sandbox.target), 2)
+    assert result.out_err_status == ("", sandbox.no_runtime_at_all(exe), 2)
 
 
 # ---- the VM library ---------------------------------------------------------------------------
@@ -282,7 +282,7 @@ def test_home_whose_marker_path_has_260_characters_is_not_found(sandbox):
     home = sandbox.root / sandbox.padded_rel("jre", 260 - marker_suffix_length(sandbox.target))
     sandbox.make_jre(str(home.relative_to(sandbox.root)))
     exe = sandbox.install_launcher(str(home.relative_to(sandbox.root) / "bin" / "a"))
-    assert sandbox.run(exe, "Hello").out_err_status == ("", no_registered_jre(sandbox.target), 2)
+    assert sandbox.run(exe, "Hello").out_err_status == ("", sandbox.no_runtime_at_all(exe), 2)
 
 
 def test_long_alternative_vm_directory_is_named_in_full(sandbox):

@@ -263,16 +263,76 @@ def test_the_trace_shows_each_source_each_candidate_and_the_choice(sandbox, fold
     assert lines[-1] == "jdk-17" and (result.stderr, result.status) == ("", 0)
 
 
-# ---- the classic designations keep their classic lookup -----------------------------------------------
+# ---- no requirement stated: the classic lookup, then any installed runtime ----------------------------
 
-@pytest.mark.parametrize("row", ["1.8", "1.4.2", "1.3", "", "17 ", "jdk17", "11..", "17++"])
-def test_classic_designations_still_lead_to_the_registry_lookup(sandbox, folders, row):
+FORMS = "write a Java version (17), a least version (17+), a range (11..17) or the path of a runtime home.\n"
+
+
+@pytest.mark.parametrize("row, chosen", [
+    (None, "jdk-21.0.1"), ("1.8", "jdk-21.0.1"), ("1.4.2", "jdk-21.0.1"), ("1.3", "jdk-21.0.1"), ("", "jdk-21.0.1"),
+    # Blanks around a requirement form are no part of it; a classic row keeps them, and its meaning.
+    ("17 ", "jdk-17"), (" 11..17\t", "jdk-17"), ("1.8 ", "jdk-21.0.1"),
+], ids=["no descriptor", "1.8", "1.4.2", "1.3", "empty", "17 blank", "range in blanks", "1.8 blank"])
+def test_without_a_requirement_the_newest_installed_runtime_runs(sandbox, folders, row, chosen):
+    usual_homes(sandbox, folders)
+    exe = sandbox.install_launcher("app/bin/myapp") if row is None else app_with_row(sandbox, row)
+    assert sandbox.run(exe, "-X", env=folders.env).out_err_status == (chosen + "\n", "", 0)
+
+
+def test_java_home_alone_runs(sandbox, folders):
+    own = fake_home(sandbox, sandbox.root / "mine" / "jdk-17-own", "17.0.1")
+    exe = sandbox.install_launcher("app/bin/myapp")
+    env = {**folders.env, "JAVA_HOME": sandbox.native(own)}
+    assert sandbox.run(exe, "Hello", env=env).out_err_status == (ran("Hello"), "", 0)
+
+
+def test_an_appended_jar_alone_runs_on_an_installed_runtime(sandbox, folders):
+    usual_homes(sandbox, folders)
+    exe = sandbox.install_launcher("app/bin/myapp", append=stored_jar())
+    assert sandbox.run(exe, "a", env=folders.env).out_err_status == (ran_jar(sandbox.native(exe), "a"), "", 0)
+
+
+def test_early_access_builds_rank_below_releases(sandbox, folders):
+    fake_home(sandbox, folders.folder(0) / "jdk-26-ea", "26-ea")
+    fake_home(sandbox, folders.folder(0) / "jdk-21", "21.0.1")
+    fake_home(sandbox, folders.folder(1) / "jdk-27-ea", "27-ea")
+    assert sandbox.run(app_with_row(sandbox, "17+"), "-X", env=folders.env).out_err_status == ("jdk-21\n", "", 0)
+    assert sandbox.run(app_with_row(sandbox, "26+"), "-X", env=folders.env).out_err_status == ("jdk-27-ea\n", "", 0)
+    env = {**folders.env, "JAVA_HOME": folders.native(folders.folder(0) / "jdk-26-ea")}
+    assert sandbox.run(app_with_row(sandbox, "17+"), "-X", env=env).out_err_status == ("jdk-26-ea\n", "", 0)
+
+
+def test_nothing_installed_gives_the_classic_lines_the_candidates_and_the_hint(sandbox, folders):
+    (folders.folder(0) / "not-a-runtime").mkdir(parents=True)
+    no_release = fake_home(sandbox, folders.folder(1) / "no-release", None)
+    exe = sandbox.install_launcher("app/bin/myapp")
+    candidates = [f"{folders.native(folders.folder(0) / 'not-a-runtime')} (folder): not a runtime home",
+                  f"{folders.native(no_release)} (folder): version unknown"]
+    assert sandbox.run(exe, "Hello", env=folders.env).out_err_status == (
+        "", sandbox.no_runtime_at_all(exe, candidates), 2)
+
+
+@pytest.mark.parametrize("row", ["jdk17", ">=17", "java"])
+def test_a_row_of_no_known_form_keeps_the_classic_lookup_and_names_the_forms(sandbox, folders, row):
     usual_homes(sandbox, folders)
     exe = app_with_row(sandbox, row, "Hello")
-    marker = "java.dll" if sandbox.target.is_windows else "libjava.so"
+    classic = sandbox.no_runtime_at_all(exe)
+    classic = classic[:classic.index("Runtimes considered")]
+    descriptor = sandbox.native(exe.with_suffix(".vuze"))
     assert sandbox.run(exe, env=folders.env).out_err_status == (
-        "", "Error opening registry key 'Software\\JavaSoft\\Java Runtime Environment'\n"
-            f"Error: could not find {marker}\nError: could not find Java 2 Runtime Environment.\n", 2)
+        "", classic + f"The first row '{row}' of `{descriptor}' is of no known form: " + FORMS, 2)
+
+
+@pytest.mark.parametrize("row, form", [
+    ("17..11", "17..11"), ("17..", "17.."), ("17.+", "17.+"), ("+17", "+17"), ("11..", "11.."), ("17++", "17++"),
+    (" 21..17 ", "21..17"),
+])
+def test_a_malformed_requirement_is_an_error(sandbox, folders, row, form):
+    usual_homes(sandbox, folders)
+    exe = app_with_row(sandbox, row, "Hello")
+    descriptor = sandbox.native(exe.with_suffix(".vuze"))
+    assert sandbox.run(exe, env=folders.env).out_err_status == (
+        "", f"Error: the first row '{form}' of `{descriptor}' is no valid version requirement: " + FORMS, 2)
 
 
 def test_a_runtime_beside_the_launcher_still_comes_first(sandbox, folders):
@@ -281,6 +341,35 @@ def test_a_runtime_beside_the_launcher_still_comes_first(sandbox, folders):
     exe = sandbox.install_launcher("jre/bin/myapp")
     exe.with_suffix(".vuze").write_bytes(b"17+\n")
     assert sandbox.run(exe, "-X", env=folders.env).out_err_status == ("beside\n", "", 0)
+
+
+# ---- a runtime bundled beside the launcher ---------------------------------------------------------
+
+@pytest.mark.parametrize("name", ["runtime", "jre"])
+@pytest.mark.parametrize("row", [None, "1.3", "17", "11..17"])
+def test_a_bundled_runtime_folder_wins_over_every_installed_runtime(sandbox, folders, name, row):
+    usual_homes(sandbox, folders)
+    own = fake_home(sandbox, sandbox.root / "mine" / "jdk-21-own", "21")
+    fake_home(sandbox, sandbox.root / "app" / "bin" / name, "17.0.9")
+    exe = sandbox.install_launcher("app/bin/myapp") if row is None else app_with_row(sandbox, row)
+    env = {**folders.env, "JAVA_HOME": sandbox.native(own)}
+    assert sandbox.run(exe, "-X", env=env).out_err_status == (name + "\n", "", 0)
+
+
+def test_a_bundled_runtime_that_misses_the_requirement_is_listed_and_passed_over(sandbox, folders):
+    bundled = fake_home(sandbox, sandbox.root / "app" / "bin" / "runtime", "11.0.2")
+    newest = fake_home(sandbox, folders.folder(0) / "jdk-21", "21.0.1")
+    assert sandbox.run(app_with_row(sandbox, "17+"), "-X", env=folders.env).out_err_status == ("jdk-21\n", "", 0)
+    assert sandbox.run(app_with_row(sandbox, "25+"), env=folders.env).out_err_status == ("", message(
+        "25+", "Java 25 or newer", [f"{sandbox.native(bundled)} (bundled): version 11.0.2, too old",
+                                    f"{folders.native(newest)} (folder): version 21.0.1, too old"]), 2)
+
+
+def test_a_bundled_folder_without_its_marker_is_no_runtime(sandbox, folders):
+    (sandbox.root / "app" / "bin" / "runtime").mkdir(parents=True)
+    fake_home(sandbox, folders.folder(0) / "jdk-17", "17.0.2")
+    exe = sandbox.install_launcher("app/bin/myapp")
+    assert sandbox.run(exe, "-X", env=folders.env).out_err_status == ("jdk-17\n", "", 0)
 
 
 # ---- the machine's own runtimes (POSIX) ---------------------------------------------------------------
@@ -292,13 +381,27 @@ def real_version(home):
     raise AssertionError(f"no JAVA_VERSION in {home}/release")
 
 
+# The file-system root of the machine itself (the harness moves it into the sandbox by default).
+MACHINE_ROOT = {"JLAUNCH_FILE_SYSTEM_ROOT": "/"}
+
+
+@pytest.mark.realvm
+def test_a_launcher_copied_alone_into_an_empty_folder_runs_the_newest_runtime(sandbox):
+    if not REAL_HOMES["25"].exists():
+        pytest.skip("Temurin 25 is not installed")
+    exe = sandbox.install_launcher("empty/myapp")
+    result = sandbox.run(exe, "-version", env=MACHINE_ROOT)
+    assert (result.stdout, result.status) == ("", 0)
+    assert result.stderr.startswith('openjdk version "25')
+
+
 @pytest.mark.realvm
 @pytest.mark.parametrize("requirement, version", [("17+", "25"), ("17", "17"), ("11..21", "17")])
 def test_the_machine_runtimes_in_usr_lib_jvm(sandbox, requirement, version):
     if not REAL_HOMES["25"].exists():
         pytest.skip("Temurin 25 is not installed")
     exe = app_with_row(sandbox, requirement, "-version")
-    result = sandbox.run(exe)
+    result = sandbox.run(exe, env=MACHINE_ROOT)
     assert result.stdout == ""
     assert result.stderr.startswith(f'openjdk version "{version}')
     assert result.status == 0
@@ -309,7 +412,7 @@ def test_nothing_on_the_machine_satisfies_26_and_both_runtimes_are_listed(sandbo
     if not REAL_HOMES["25"].exists():
         pytest.skip("Temurin 25 is not installed")
     exe = app_with_row(sandbox, "26+", "-version")
-    result = sandbox.run(exe)
+    result = sandbox.run(exe, env=MACHINE_ROOT)
     assert (result.stdout, result.status) == ("", 2)
     lines = result.stderr.splitlines(keepends=True)
     assert lines[0] == "Error: no Java runtime satisfies the version requirement '26+' (Java 26 or newer).\n"

@@ -192,11 +192,8 @@ def test_the_other_view_holds_what_was_written_there(sandbox, registry):
     assert (present(own), present(OTHER_VIEW[own])) == (False, True)
 
 
-def test_a_classic_row_keeps_the_classic_lookup_beside_todays_keys(sandbox, registry):
+def test_a_classic_row_that_the_classic_lookup_refuses_runs_the_newest_registered_runtime(sandbox, registry):
+    # CurrentVersion is 1.8, which the classic lookup refuses; no requirement is stated, so any runtime will do.
     registered_homes(sandbox, registry)
-    exe = app_with_row(sandbox, "1.8", "Hello")
-    marker = "java.dll" if sandbox.target.is_windows else "libjava.so"
-    assert sandbox.run(exe, env=search_env(sandbox)).out_err_status == (
-        "", "Registry key 'Software\\JavaSoft\\Java Runtime Environment\\CurrentVersion'\n"
-            "has value '1.8', but '1.4' is required.\n"
-            f"Error: could not find {marker}\nError: could not find Java 2 Runtime Environment.\n", 2)
+    exe = app_with_row(sandbox, "1.8")
+    assert sandbox.run(exe, "-X", env=search_env(sandbox)).out_err_status == ("zulu25\n", "", 0)
