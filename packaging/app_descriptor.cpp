@@ -37,7 +37,7 @@ FILE* OpenDescriptor(const char* executablePath, TextBuffer name) {
     for (bool dropLastCharacter : {false, true}) {
         if (!DescriptorName(executablePath, dropLastCharacter, name)) return nullptr;
         FileOpenFailure failure;
-        FILE* file = OpenFileForReading(name.text(), FileReadMode::Text, &failure);
+        FILE* file = OpenFileForReading(name.text(), FileReadMode::Bytes, &failure);
         if (file != nullptr) return file;
         if (!failure.missing) {
             WriteWarningText("Warning: could not read `%s': %s\n", name.text(), failure.reason);
@@ -68,14 +68,21 @@ bool TakeDescriptorRead(TextBuffer line, size_t length, const char* name, Descri
     return true;
 }
 
-// Reads rows into the table until end of file, a read error or the read
-// after the 100th row, which draws the warning and ends the reading.
-void ReadRows(FILE* file, const char* name, DescriptorRowTable* table) {
-    FixedText<kDescriptorReadSize> line;
-    size_t length = 0;
-    while (ReadTextLine(line, file, &length)) {
-        if (!TakeDescriptorRead(line, length, name, table)) break;
+// A text saved as UTF-16 with its byte order mark (what PowerShell's `>`
+// writes), as the text of the system's code page; null for any other text.
+char* DecodeUtf16(const unsigned char* bytes, size_t length, size_t* textLength) {
+    if (length < 2) return nullptr;
+    bool little = bytes[0] == 0xFF && bytes[1] == 0xFE;
+    if (!little && !(bytes[0] == 0xFE && bytes[1] == 0xFF)) return nullptr;
+    size_t count = (length - 2) / 2;
+    uint16_t* units = static_cast<uint16_t*>(AllocOrDie(sizeof(uint16_t) * (count + 1)));
+    for (size_t i = 0; i < count; i++) {
+        const unsigned char* unit = bytes + 2 + 2 * i;
+        units[i] = static_cast<uint16_t>(little ? unit[0] | unit[1] << 8 : unit[0] << 8 | unit[1]);
     }
+    char* text = EncodeSystemText(units, count, textLength);
+    std::free(units);
+    return text;
 }
 
 // One read from a descriptor's text as ReadTextLine makes it from a file: up
@@ -180,19 +187,36 @@ DescriptorRowTable ReadAppDescriptor(const char* launcherPath) {
         return table;
     }
     table.name = name.text();
-    ReadRows(file, name.text(), &table);
-    std::fclose(file);
+    size_t length = 0;
+    char* bytes = ReadOpenFile(file, &length);
+    if (bytes != nullptr) {
+        ReadDescriptorText(bytes, length, name.text(), &table);
+        std::free(bytes);
+    }
     if (processTraceEnabled) PrintTimingLine("%ld micro seconds to parse java.cfg\n", startTicks);
     return table;
 }
 
 void ReadDescriptorText(const char* bytes, size_t length, const char* name, DescriptorRowTable* table) {
+    const unsigned char* raw = reinterpret_cast<const unsigned char*>(bytes);
+    size_t textLength = 0;
+    char* decoded = DecodeUtf16(raw, length, &textLength);
+    if (decoded != nullptr) {
+        bytes = decoded;
+        length = textLength;
+    } else if (length >= 3 && raw[0] == 0xEF && raw[1] == 0xBB && raw[2] == 0xBF) {
+        // A UTF-8 byte order mark is no part of the text.
+        bytes += 3;
+        length -= 3;
+    }
+    const char* at = bytes;
     const char* end = bytes + length;
     FixedText<kDescriptorReadSize> line;
     size_t read = 0;
-    while (ReadTextBytesLine(line, &bytes, end, &read)) {
+    while (ReadTextBytesLine(line, &at, end, &read)) {
         if (!TakeDescriptorRead(line, read, name, table)) break;
     }
+    std::free(decoded);
 }
 
 StepOutcome SpliceDescriptorRows(const DescriptorRowTable& rows, Arguments commandLine, const char* launcherFolder,

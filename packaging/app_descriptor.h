@@ -16,12 +16,14 @@ struct DescriptorRowTable {
 };
 
 /// Reads the descriptor of the launcher at `launcherPath` (null: there is
-/// none), a path of any length.
+/// none), a path of any length: ReadDescriptorText on the file's bytes.
 DescriptorRowTable ReadAppDescriptor(const char* launcherPath);
 
 /// Reads the rows of a descriptor's text, the `length` bytes that `name`
 /// holds, into the table, exactly as ReadAppDescriptor reads a file of those
-/// bytes: as Windows' text mode reads it (CR LF as LF, up to a 0x1A byte),
+/// bytes: a UTF-8 byte order mark is no part of the text, and a text saved
+/// as UTF-16 with its mark is read as the text it holds (EncodeSystemText);
+/// then as Windows' text mode reads it (CR LF as LF, up to a 0x1A byte),
 /// each read up to and including a line feed, at most 259 bytes (a longer
 /// line goes on as the next row), a row unless it starts with '#'. A row
 /// that holds a NUL byte draws a warning and ends there; a row after the

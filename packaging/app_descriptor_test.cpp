@@ -314,6 +314,13 @@ TEST_F(SpliceTest, HoldsMoreThanAHundredEntries) {
 // Reading the file
 // ---------------------------------------------------------------------------
 
+/// The ASCII text as UTF-16 with its byte order mark.
+std::string Utf16(const std::string& ascii, bool little) {
+    std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (char c : ascii) bytes += little ? std::string{c, '\0'} : std::string{'\0', c};
+    return bytes;
+}
+
 struct ReadCase {
     const char* label;
     std::string content;
@@ -340,6 +347,15 @@ TEST_F(DescriptorTest, ReadsEachLineAsOneRowExactlyAsWritten) {
         {"piece that is a comment", line259 + "#rest\nnext\n", {line259, "next"}},
         {"comments only", "#a\n#b\n", {}},
         {"empty", "", {}},
+        {"Ctrl-Z ends the text", "1.3\n-cp\x1A\nx\n", {"1.3", "-cp"}},
+        {"UTF-8 byte order mark", "\xEF\xBB\xBF" "17+\r\nHello\r\n", {"17+", "Hello"}},
+        {"a mark after the start is text", "1.3\n\xEF\xBB\xBFx\n", {"1.3", "\xEF\xBB\xBFx"}},
+        {"a mark alone", "\xEF\xBB\xBF", {}},
+        {"UTF-16 little-endian", Utf16("17+\r\nHello\r\n", true), {"17+", "Hello"}},
+        {"UTF-16 big-endian", Utf16("#c\n1.3\nx", false), {"1.3", "x"}},
+        {"UTF-16 outside ASCII", std::string("\xFF\xFE\xE9\x00\x0A\x00\x3D\xD8\x00\xDE\x00\xD8\x41\x00", 14),
+         {"\xC3\xA9", "\xF0\x9F\x98\x80\xEF\xBF\xBD" "A"}},
+        {"UTF-16 of an odd length", std::string("\xFF\xFEx\x00y", 5), {"x"}},
     };
     for (const ReadCase& c : cases) {
         Write("myapp.vuze", c.content);

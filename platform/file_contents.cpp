@@ -10,6 +10,10 @@ char* ReadWholeFile(const char* path, size_t* length) {
     // reader that splits lines takes CR LF as the line end it is.
     FILE* file = OpenFileForReading(path, FileReadMode::Bytes, nullptr);
     if (file == nullptr) return nullptr;
+    return ReadOpenFile(file, length);
+}
+
+char* ReadOpenFile(FILE* file, size_t* length) {
     GrowingText contents;
     for (;;) {
         ReserveText(&contents, 4096);

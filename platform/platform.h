@@ -150,6 +150,9 @@ FILE* OpenTextFile(const char* path);
 /// the file cannot be opened or read.
 char* ReadWholeFile(const char* path, size_t* length);
 
+/// ReadWholeFile for a file already open as bytes, which it closes.
+char* ReadOpenFile(FILE* file, size_t* length);
+
 /// Calls `visit` once for each subdirectory of `directory` (entries that
 /// are directories or lead to one; "." and ".." left out), in the order the
 /// system lists them. False when the directory cannot be listed.
@@ -268,6 +271,14 @@ char* NewLoadedVmLibraryPath();
 /// the VM's default charset to decode as the locale encoded them, and null
 /// when the text cannot be decoded.
 uint16_t* DecodeSystemText(const char* text, size_t* length);
+
+/// UTF-16 code units (a descriptor saved as UTF-16) as a text of the code
+/// page in which the process takes its file names, as a new heap text from
+/// AllocOrDie with its length in *length. Win32: WideCharToMultiByte into
+/// the ANSI code page (UTF-8 under the launcher's manifest), a character
+/// that it lacks becoming its default character; POSIX: UTF-8. An unpaired
+/// surrogate becomes U+FFFD.
+char* EncodeSystemText(const uint16_t* units, size_t count, size_t* length);
 
 // ---------------------------------------------------------------------------
 // High-resolution counter

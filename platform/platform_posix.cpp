@@ -333,6 +333,39 @@ uint16_t* DecodeSystemText(const char*, size_t* length) {
     return nullptr;
 }
 
+char* EncodeSystemText(const uint16_t* units, size_t count, size_t* length) {
+    // At most three bytes for each unit: a pair of surrogates gives four for two.
+    char* text = static_cast<char*>(AllocOrDie(3 * count + 1));
+    size_t at = 0;
+    for (size_t i = 0; i < count; i++) {
+        uint32_t code = units[i];
+        bool high = code >= 0xD800 && code < 0xDC00;
+        if (high && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (units[++i] - 0xDC00);
+        } else if (code >= 0xD800 && code < 0xE000) {
+            code = 0xFFFD;
+        }
+        if (code < 0x80) {
+            text[at++] = static_cast<char>(code);
+        } else if (code < 0x800) {
+            text[at++] = static_cast<char>(0xC0 | (code >> 6));
+            text[at++] = static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            text[at++] = static_cast<char>(0xE0 | (code >> 12));
+            text[at++] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            text[at++] = static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            text[at++] = static_cast<char>(0xF0 | (code >> 18));
+            text[at++] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            text[at++] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            text[at++] = static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    text[at] = '\0';
+    *length = at;
+    return text;
+}
+
 // ---- High-resolution counter -----------------------------------------------
 
 bool QueryCounterFrequency(int64_t* ticksPerSecond) {

@@ -456,6 +456,18 @@ uint16_t* DecodeSystemText(const char* text, size_t* length) {
     return units;
 }
 
+char* EncodeSystemText(const uint16_t* units, size_t count, size_t* length) {
+    const wchar_t* wide = reinterpret_cast<const wchar_t*>(units);
+    int units32 = count > INT_MAX / 4 ? INT_MAX / 4 : static_cast<int>(count);
+    int bytes = units32 == 0 ? 0 : WideCharToMultiByte(CP_ACP, 0, wide, units32, nullptr, 0, nullptr, nullptr);
+    if (bytes < 0) bytes = 0;
+    char* text = static_cast<char*>(AllocOrDie(static_cast<size_t>(bytes) + 1));
+    if (bytes > 0) WideCharToMultiByte(CP_ACP, 0, wide, units32, text, bytes, nullptr, nullptr);
+    text[bytes] = '\0';
+    *length = static_cast<size_t>(bytes);
+    return text;
+}
+
 // ---- High-resolution counter -----------------------------------------------
 
 bool QueryCounterFrequency(int64_t* ticksPerSecond) {

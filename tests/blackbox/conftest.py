@@ -596,6 +596,9 @@ def sandbox(request, tmp_path, target):
     module = request.node.module.__name__
     if target.is_windows and "registry" in module:
         registry_prefix = wine_root / "registry"
+    elif target.is_windows and module.endswith("test_runtime_search"):
+        # Its runtimes below Program Files stay out of every other test's launches.
+        registry_prefix = wine_root / "runtimes"
     if target.is_windows and "windowed" in module:
         # A prefix of its own, whose registry its tests may also write.
         registry_prefix = wine_root / "windowed"

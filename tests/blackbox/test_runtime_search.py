@@ -3,8 +3,9 @@
 The folders are those of the platform: on POSIX usr/lib/jvm, usr/java and
 opt/java below the file-system root, which JLAUNCH_FILE_SYSTEM_ROOT moves
 into the sandbox; under Wine the vendors' folders below the prefix's own
-Program Files ("Program Files (x86)" for the 32-bit launcher), which this
-file's fixture empties before and after each test. Which runtime a launch
+Program Files ("Program Files (x86)" for the 32-bit launcher) of a Wine
+prefix of this file's own, which its fixture empties before and after each
+test. Which runtime a launch
 chose shows in -X, which prints the Xusage.txt beside the VM library that
 was loaded; each fake home's file names the home.
 """
@@ -28,7 +29,7 @@ class Folders:
         self.sandbox = sandbox
         if sandbox.target.is_windows:
             name = "Program Files (x86)" if sandbox.target.name == "win32" else "Program Files"
-            self.base = sandbox.wine_root / "base" / "drive_c" / name
+            self.base = sandbox.registry_prefix / "drive_c" / name
             self.base_text = "C:\\" + name
             self.env = {}
         else:

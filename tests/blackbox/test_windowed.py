@@ -18,9 +18,6 @@ from testvm_lines import DESTROY, created, find, ran, ran_jar
 pytestmark = pytest.mark.windows_only
 
 NO_JRE = "Error: could not find Java 2 Runtime Environment.\n"
-# The three lines of a search for a JRE that ends in a registry without the JRE's key.
-NOTHING_FOUND = ("Error opening registry key 'Software\\JavaSoft\\Java Runtime Environment'\n"
-                 "Error: could not find java.dll\n" + NO_JRE)
 DEBUG = {"_JAVA_LAUNCHER_DEBUG": "1"}
 
 
@@ -65,7 +62,7 @@ def vm_library(sandbox, home, vm_type="server"):
 
 def no_jre(sandbox):
     exe = sandbox.install_launcher("app/bin/myapp")
-    return exe, ["Hello"], None, NOTHING_FOUND, 2
+    return exe, ["Hello"], None, sandbox.no_runtime_at_all(exe), 2
 
 
 def registry_version_refused(sandbox):
@@ -74,7 +71,7 @@ def registry_version_refused(sandbox):
     return exe, ["Hello"], None, (
         "Registry key 'Software\\JavaSoft\\Java Runtime Environment\\CurrentVersion'\n"
         "has value '1.3', but '1.4' is required.\n"
-        "Error: could not find java.dll\n" + NO_JRE), 2
+        "Error: could not find java.dll\n" + sandbox.nothing_found(exe)), 2
 
 
 def no_runtime_satisfies(sandbox):
@@ -201,7 +198,7 @@ def test_successful_launch_shows_no_box(sandbox):
 def test_console_launcher_never_shows_a_box(sandbox):
     exe = sandbox.install_launcher("app/bin/myapp")
     result = sandbox.run_windowed(exe, "Hello")
-    assert result.out_err_status == ("", NOTHING_FOUND, 2)
+    assert result.out_err_status == ("", sandbox.no_runtime_at_all(exe), 2)
     assert result.boxes == []
 
 

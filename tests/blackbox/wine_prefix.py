@@ -1,14 +1,16 @@
 """Makes the Wine prefixes that the Windows black-box tests run in.
 
-Usage: wine_prefix.py DIR. Creates DIR/base (every test but the registry
-tests), DIR/registry (the registry tests, which write keys and so must not
-share a registry with tests that expect none) and DIR/windowed (the tests of
-javaw.exe's message boxes, whose desktop is a virtual X server that the
-tests start), each once, and leaves a wineserver running in each for a
+Usage: wine_prefix.py DIR. Creates DIR/base (every test but those below),
+DIR/registry (the registry tests, which write keys and so must not share a
+registry with tests that expect none), DIR/runtimes (the tests that put
+runtimes into the installers' folders below Program Files, where every
+launch without a version requirement would find them) and DIR/windowed (the
+tests of javaw.exe's message boxes, whose desktop is a virtual X server that
+the tests start), each once, and leaves a wineserver running in each for a
 while so that a launch costs tens of milliseconds instead of a Wine start-up.
 
 A prefix holds over a gigabyte of Wine's own DLLs, which no test changes, so
-only base is made by wineboot; the other two are clones of it whose files
+only base is made by wineboot; the others are clones of it whose files
 are hard links, except the registry files, which are their own copies.
 """
 import os
@@ -73,13 +75,13 @@ def main():
     base = os.path.join(root, "base")
     if not is_made(base):
         boot_prefix(base)
-    for kind in ("registry", "windowed"):
+    for kind in ("registry", "runtimes", "windowed"):
         prefix = os.path.join(root, kind)
         if not is_made(prefix):
             shutil.rmtree(prefix, ignore_errors=True)
             clone_prefix(base, prefix)
     procs = [subprocess.Popen([sys.executable, __file__, "--one", os.path.join(root, k)])
-             for k in ("base", "registry", "windowed")]
+             for k in ("base", "registry", "runtimes", "windowed")]
     sys.exit(max(p.wait() for p in procs))
 
 
