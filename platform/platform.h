@@ -307,6 +307,11 @@ constexpr uint32_t kRegistryStringType = 1;  // REG_SZ
 /// KEY_READ); false when it cannot be opened.
 bool OpenRegistryKey(RegistryKey parent, const char* subkey, RegistryKey* opened);
 
+/// OpenRegistryKey in the registry view of the other Windows build (the
+/// 64-bit view for the 32-bit launcher, KEY_WOW64_64KEY, and the 32-bit one
+/// for the 64-bit launcher, KEY_WOW64_32KEY); always false on POSIX.
+bool OpenRegistryKeyOfOtherBuild(RegistryKey parent, const char* subkey, RegistryKey* opened);
+
 /// RegQueryValueExA: with `data` null, yields the value's type and size in
 /// bytes (a string's terminating zero counted); with `data`, copies at most
 /// *size bytes of the value's data and updates *size. False on any failure.

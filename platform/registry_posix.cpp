@@ -163,6 +163,8 @@ void ForgetRegistryFileReading() {
 
 RegistryKey LocalMachineKey() { return &localMachineRoot; }
 
+bool OpenRegistryKeyOfOtherBuild(RegistryKey, const char*, RegistryKey*) { return false; }
+
 bool HasRegistry() {
     const char* name = std::getenv(kRegistryFileVariable);
     return name != nullptr && name[0] != '\0';

@@ -16,6 +16,15 @@ bool OpenRegistryKey(RegistryKey parent, const char* subkey, RegistryKey* opened
     return true;
 }
 
+bool OpenRegistryKeyOfOtherBuild(RegistryKey parent, const char* subkey, RegistryKey* opened) {
+    // The 32-bit launcher's own view is the 32-bit one; the other build's is the 64-bit one, and so on.
+    REGSAM view = sizeof(void*) == 4 ? KEY_WOW64_64KEY : KEY_WOW64_32KEY;
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(static_cast<HKEY>(parent), subkey, 0, KEY_READ | view, &key) != ERROR_SUCCESS) return false;
+    *opened = key;
+    return true;
+}
+
 bool QueryRegistryValue(RegistryKey key, const char* name, uint32_t* type, void* data, uint32_t* size) {
     DWORD valueType = 0;
     // Without a data buffer the size passed in does not matter; the call reports the size.

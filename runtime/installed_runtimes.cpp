@@ -98,7 +98,15 @@ void TraceSource(const char* what, const char* name, bool present, size_t count,
 enum class CandidateSource { Bundled, JavaHome, Registry, Folder };
 
 /// Why a candidate was taken or passed over; the first three are those of VersionFit.
-enum class CandidateVerdict { Fits, TooOld, TooNew, OtherArchitecture, NotRuntimeHome, VersionUnknown };
+enum class CandidateVerdict {
+    Fits,
+    TooOld,
+    TooNew,
+    OtherArchitecture,
+    NotRuntimeHome,
+    VersionUnknown,
+    OtherBuild,  ///< a runtime that only the other Windows build's sources name: listed, never chosen
+};
 
 static_assert(static_cast<int>(CandidateVerdict::TooOld) == static_cast<int>(VersionFit::TooOld) &&
                   static_cast<int>(CandidateVerdict::TooNew) == static_cast<int>(VersionFit::TooNew),
@@ -136,6 +144,7 @@ struct RuntimeSearch {
     RuntimeCandidate** end;    ///< where the next candidate is linked in
     RuntimeCandidate* chosen;  ///< null while none fits
     IdentitySet seen;
+    bool otherBuild;  ///< searching the other Windows build's sources, whose runtimes are only listed
 };
 
 namespace {
@@ -227,14 +236,14 @@ void PrintCandidate(const RuntimeCandidate& candidate, const VersionRequirement&
     static const char* const kVerdictFormats[] = {
         "version %s, satisfies '%s'\n",          "version %s, too old\n", "version %s, too new\n",
         "version %s, other architecture (%s)\n", "not a runtime home\n",  "version unknown\n",
+        "version %s, other architecture: use the %s-bit build\n",
     };
     write("%s (%s): ", candidate.named.text(), kSourceNames[static_cast<int>(candidate.source)]);
-    FixedText<64> architecture;
-    if (candidate.verdict == CandidateVerdict::OtherArchitecture) {
-        DescribeArchitecture(candidate.architecture, architecture);
-    }
-    const char* detail = candidate.verdict == CandidateVerdict::Fits ? requirement.text : architecture.text();
-    write(kVerdictFormats[static_cast<int>(candidate.verdict)], candidate.versionText.text(), detail);
+    FixedText<64> detail;
+    if (candidate.verdict == CandidateVerdict::Fits) detail.assign(requirement.text);
+    if (candidate.verdict == CandidateVerdict::OtherArchitecture) DescribeArchitecture(candidate.architecture, detail);
+    if (candidate.verdict == CandidateVerdict::OtherBuild) detail.format("%d", kLauncherBits == 32 ? 64 : 32);
+    write(kVerdictFormats[static_cast<int>(candidate.verdict)], candidate.versionText.text(), detail.text());
 }
 
 // ---- The search ---------------------------------------------------------------
@@ -266,8 +275,17 @@ void Consider(RuntimeSearch* search, CandidateSource source, const char* named, 
     }
     candidate->named.assign(named);
     candidate->source = source;
-    if (!candidate->identity.empty()) InsertIdentity(&search->seen, candidate);
     Evaluate(*search->requirement, sourceVersion, candidate);
+    if (search->otherBuild) {
+        // Only a runtime of a known version is worth naming to the user.
+        if (candidate->verdict == CandidateVerdict::NotRuntimeHome ||
+            candidate->verdict == CandidateVerdict::VersionUnknown) {
+            std::free(candidate);
+            return;
+        }
+        candidate->verdict = CandidateVerdict::OtherBuild;
+    }
+    if (!candidate->identity.empty()) InsertIdentity(&search->seen, candidate);
     *search->end = candidate;
     search->end = &candidate->next;
     if (processTraceEnabled) {
@@ -283,13 +301,14 @@ void Consider(RuntimeSearch* search, CandidateSource source, const char* named, 
 /// candidate. A subkey without its value names no runtime.
 void SearchRegistryKey(RuntimeSearch* search, RegistryKey root, const char* rootName,
                        const RuntimeRegistryKey& kind) {
+    auto open = search->otherBuild ? OpenRegistryKeyOfOtherBuild : OpenRegistryKey;
     RegistryKey key = nullptr;
-    bool present = OpenRegistryKey(root, kind.key, &key);
+    bool present = open(root, kind.key, &key);
     PathText name;
     if (processTraceEnabled) {
         // The trace names the number of subkeys before their candidates.
         PathText keyText;
-        keyText.format("%s\\%s", rootName, kind.key);
+        keyText.format(search->otherBuild ? "%s\\%s (the other build's view)" : "%s\\%s", rootName, kind.key);
         uint32_t count = 0;
         while (present && EnumerateRegistrySubkey(key, count, name)) count++;
         TraceSource("", keyText.text(), present, count, "subkey");
@@ -300,7 +319,7 @@ void SearchRegistryKey(RuntimeSearch* search, RegistryKey root, const char* root
         PathText home;
         RegistryKey valueKey = nullptr;
         if (!valuePath.format("%s%s", name.text(), layout.valuePath) ||
-            !OpenRegistryKey(key, valuePath.text(), &valueKey)) {
+            !open(key, valuePath.text(), &valueKey)) {
             continue;
         }
         bool found = ReadRegistryString(valueKey, layout.valueName, home);
@@ -331,6 +350,16 @@ void SearchFolder(const char* folder, void* context) {
     }
 }
 
+/// Every subkey of the registry's runtime keys, HKEY_LOCAL_MACHINE first.
+void SearchRegistryKeys(RuntimeSearch* search) {
+    for (int user = 0; user < 2; user++) {
+        for (const RuntimeRegistryKey& kind : kRuntimeRegistryKeys) {
+            SearchRegistryKey(search, user ? CurrentUserKey() : LocalMachineKey(),
+                              user ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE", kind);
+        }
+    }
+}
+
 /// The runtime folders that an application ships beside its launcher.
 const char* const kBundledRuntimeNames[] = {"runtime", "jre"};
 
@@ -352,13 +381,13 @@ void SearchInstalledRuntimes(RuntimeSearch* search, const char* launcherFolder) 
     if (processTraceEnabled) std::printf("Runtime source JAVA_HOME: %s\n", set ? javaHome : "not set");
     if (set) Consider(search, CandidateSource::JavaHome, javaHome, "");
     if (search->chosen != nullptr) return;
-    for (int user = 0; user < 2; user++) {
-        for (const RuntimeRegistryKey& kind : kRuntimeRegistryKeys) {
-            SearchRegistryKey(search, user ? CurrentUserKey() : LocalMachineKey(),
-                              user ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE", kind);
-        }
-    }
+    SearchRegistryKeys(search);
     ForEachRuntimeFolder(SearchFolder, search);
+    if (search->chosen != nullptr || !kLauncherIsPortableExecutable) return;
+    // When none fits: the runtimes of the other Windows build, to name them in the message.
+    search->otherBuild = true;
+    SearchRegistryKeys(search);
+    ForEachOtherBuildRuntimeFolder(SearchFolder, search);
 }
 
 /// On the standard error stream: that no runtime meets the requirement,

@@ -25,3 +25,5 @@ void ForEachRuntimeFolder(RuntimeFolderVisitor visit, void* context) {
         if (path.format("%s/%s", root.text(), folder)) visit(path.text(), context);
     }
 }
+
+void ForEachOtherBuildRuntimeFolder(RuntimeFolderVisitor, void*) {}

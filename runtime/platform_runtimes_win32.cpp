@@ -32,3 +32,9 @@ void ForEachRuntimeFolder(RuntimeFolderVisitor visit, void* context) {
         VisitVendorFolders(programFiles32, visit, context);
     }
 }
+
+void ForEachOtherBuildRuntimeFolder(RuntimeFolderVisitor visit, void* context) {
+    const char* own = std::getenv("ProgramFiles");
+    const char* other = std::getenv(sizeof(void*) == 4 ? "ProgramW6432" : "ProgramFiles(x86)");
+    if (IsSet(other) && !(IsSet(own) && _stricmp(own, other) == 0)) VisitVendorFolders(other, visit, context);
+}

@@ -186,7 +186,9 @@ def test_launcher_in_a_drive_root_skips_the_checks_beside_it(sandbox):
         result = sandbox.run(f"{letter.upper()}\\{exe.name}", "Hello")
     finally:
         link.unlink()
-    assert result.out_err_status == ("", sandbox.no_runtime_at_all(exe), 2)
+    expected = sandbox.no_runtime_at_all(exe).replace(sandbox.native(exe.with_suffix(".vuze")),
+                                                      f"{letter.upper()}\\myapp.vuze")
+    assert result.out_err_status == ("", expected, 2)
 
 
 # ---- the VM library ---------------------------------------------------------------------------

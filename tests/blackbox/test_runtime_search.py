@@ -232,6 +232,23 @@ def test_a_runtime_of_the_other_architecture_is_passed_over(sandbox, folders):
         f"{folders.native(newer)} (folder): version 21.0.1, other architecture ({description})"]), 2)
 
 
+@pytest.mark.windows_only
+def test_a_runtime_in_the_other_builds_program_files_is_only_listed(sandbox, folders):
+    # The 32-bit launcher's own folders lie below "Program Files (x86)", the 64-bit one's below "Program Files".
+    other_name = "Program Files" if sandbox.target.name == "win32" else "Program Files (x86)"
+    other = sandbox.registry_prefix / "drive_c" / other_name / "Java"
+    fake_home(sandbox, other / "jdk-21", "21.0.1")
+    bits = "64" if sandbox.target.name == "win32" else "32"
+    line = f"C:\\{other_name}\\Java\\jdk-21 (folder): version 21.0.1, other architecture: use the {bits}-bit build"
+    try:
+        assert sandbox.run(app_with_row(sandbox, "17+"), env=folders.env).out_err_status == (
+            "", message("17+", "Java 17 or newer", [line]), 2)
+        exe = sandbox.install_launcher("app/bin/myapp")
+        assert sandbox.run(exe, env=folders.env).out_err_status == ("", sandbox.no_runtime_at_all(exe, [line]), 2)
+    finally:
+        shutil.rmtree(other, ignore_errors=True)
+
+
 # ---- the trace ------------------------------------------------------------------------------------
 
 REGISTRY_KEYS = ("JavaSoft\\Java Runtime Environment", "JavaSoft\\Java Development Kit", "JavaSoft\\JRE",

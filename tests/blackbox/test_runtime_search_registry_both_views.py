@@ -166,8 +166,13 @@ def test_a_runtime_of_the_other_architecture_is_passed_over(sandbox, registry):
         f"{sandbox.native(other)} (registry): version 21.0.1, other architecture ({description})"]), 2)
 
 
+def other_build(sandbox):
+    """The other Windows build's width, as the message names it."""
+    return "64" if sandbox.target.name == "win32" else "32"
+
+
 @pytest.mark.windows_only
-def test_only_the_launchers_own_registry_view_is_read(sandbox, registry):
+def test_the_other_registry_view_is_only_listed(sandbox, registry):
     own = fake_home(sandbox, sandbox.root / "rt" / "own-view17", "17.0.2")
     elsewhere = fake_home(sandbox, sandbox.root / "rt" / "other-view21", "21.0.1")
     registry.write({"HKEY_LOCAL_MACHINE\\Software\\JavaSoft\\JDK\\17": {"JavaHome": sandbox.native(own)}},
@@ -175,7 +180,9 @@ def test_only_the_launchers_own_registry_view_is_read(sandbox, registry):
                                {"Path": sandbox.native(elsewhere)}})
     assert sandbox.run(app_with_row(sandbox, "17+"), "-X").out_err_status == ("own-view17\n", "", 0)
     assert sandbox.run(app_with_row(sandbox, "21")).out_err_status == ("", message("21", "Java 21", [
-        f"{sandbox.native(own)} (registry): version 17.0.2, too old"]), 2)
+        f"{sandbox.native(own)} (registry): version 17.0.2, too old",
+        f"{sandbox.native(elsewhere)} (registry): version 21.0.1, other architecture: use the "
+        f"{other_build(sandbox)}-bit build"]), 2)
 
 
 @pytest.mark.windows_only

@@ -168,6 +168,6 @@ def test_without_the_utf8_code_page_a_folder_outside_the_system_code_page_hides_
     sandbox.make_jre("\u4e2d/jre")
     exe = launcher_without_utf8_code_page(sandbox, "\u4e2d/jre/bin/myapp")
     exe.with_suffix(".vuze").write_bytes(b"ignored\nHello\n")
+    # The hint names the descriptor by the path as the launcher got it.
     assert run(sandbox, exe, "Hello").out_err_status == (
-        "", "Error opening registry key 'Software\\JavaSoft\\Java Runtime Environment'\n"
-            "Error: could not find java.dll\nError: could not find Java 2 Runtime Environment.\n", 2)
+        "", sandbox.no_runtime_at_all(exe).replace("\u4e2d", "?"), 2)
