@@ -332,6 +332,33 @@ sys.stdout.write("\r\n".join(lines))
 EOF
 }
 
+# runtime_candidates <tree> <count> <where: folders|registry>: count runtime
+# homes, each a marker and a release file of a 17 update, that the search
+# must look at one by one, and the one it then chooses, version 21, a JRE of
+# the test double. "folders": all in the installers' folder
+# <tree>/fs/usr/lib/jvm; "registry": in <tree>/rt, each named by a subkey of
+# HKEY_LOCAL_MACHINE\Software\JavaSoft\JDK in <tree>/registry.reg.
+runtime_candidates() {
+  python3 - "$1" "$2" "$3" <<'EOF2'
+import os, sys
+tree, count, where = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+parent = os.path.join(tree, "fs/usr/lib/jvm" if where == "folders" else "rt")
+lines = ["REGEDIT4", ""]
+for index in range(count + 1):
+    home = os.path.join(parent, f"jdk-{index:06d}" if index < count else "zz-chosen")
+    os.makedirs(os.path.join(home, "lib"), exist_ok=True)
+    open(os.path.join(home, "lib", "libjava.so"), "wb").close()
+    version = f"17.0.{index}" if index < count else "21"
+    with open(os.path.join(home, "release"), "w") as release:
+        release.write(f'IMPLEMENTOR="bench"\nJAVA_VERSION="{version}"\n')
+    lines += [f"[HKEY_LOCAL_MACHINE\\Software\\JavaSoft\\JDK\\{version}]", f'"JavaHome"="{home}"', ""]
+if where == "registry":
+    with open(os.path.join(tree, "registry.reg"), "w", newline="") as registry:
+        registry.write("\r\n".join(lines))
+print(os.path.join(parent, "zz-chosen"))
+EOF2
+}
+
 # make_jars <directory> <count>: count empty files named as JARs.
 make_jars() {
   python3 - "$1" "$2" <<'EOF'
@@ -344,22 +371,27 @@ EOF
 }
 
 # prepare_own <name> <setup: files=N | descriptor=yes|no | cfg=N | aliases=N | registry=N |
-# requirement=ROW | args=N | wildcard=N | options=N | environment-options=N>...: the
+# requirement=ROW | runtimes=N | subkeys=N | args=N | wildcard=N | options=N |
+# environment-options=N>...: the
 # runtime tree of a case and its two command files, <name>.jlaunch and
 # <name>.trivial (the do-nothing program with the same arguments). A registry
 # case's descriptor row is 1.4 (the classic lookup) or the requirement ROW,
 # whose search sees no installers' folders. wildcard=N runs with -cp
 # <home>/jars/* over N JARs; options=N gives N -D options on the command line,
 # environment-options=N the same N options in JDK_JAVA_OPTIONS (through env).
+# runtimes=N and subkeys=N run a launcher with the requirement 17+ over N
+# candidates in usr/lib/jvm or named by registry subkeys (runtime_candidates).
 prepare_own() {
   local name=$1; shift
   local home=$own_root/$name files=0 descriptor="" cfg="" aliases="" registry="" requirement="" argument_count=0 setting
-  local wildcard=0 option_count=0 environment_option_count=0
+  local wildcard=0 option_count=0 environment_option_count=0 runtimes="" subkeys=""
   for setting in "$@"; do
     case $setting in
       wildcard=*) wildcard=${setting#wildcard=} ;;
       options=*) option_count=${setting#options=} ;;
       environment-options=*) environment_option_count=${setting#environment-options=} ;;
+      runtimes=*) runtimes=${setting#runtimes=} ;;
+      subkeys=*) subkeys=${setting#subkeys=} ;;
       files=*) files=${setting#files=} ;;
       descriptor=*) descriptor=${setting#descriptor=} ;;
       cfg=*) cfg=${setting#cfg=} ;;
@@ -370,7 +402,7 @@ prepare_own() {
     esac
   done
   # The tree is kept between runs when its recipe has not changed.
-  local recipe="$files|$descriptor|$cfg|$aliases|$registry|$requirement|$wildcard|$(stat -c '%s %Y' "$launcher" "$testvm" | tr '\n' ' ')"
+  local recipe="$files|$descriptor|$cfg|$aliases|$registry|$requirement|$wildcard|$runtimes|$subkeys|$(stat -c '%s %Y' "$launcher" "$testvm" | tr '\n' ' ')"
   if [[ ! -f $home/recipe || $(cat "$home/recipe") != "$recipe" ]]; then
     echo "setting up $name ..." >&2
     make_jre "$home" "$testvm" copy
@@ -387,6 +419,20 @@ prepare_own() {
       printf '%s\n-cp\n.\nHello\n' "${requirement:-1.4}" > "$home/app/bin/java.vuze"
       registry_file "$registry" "$home" > "$home/registry.reg"
     fi
+    if [[ -n $runtimes$subkeys ]]; then
+      # A launcher with no runtime around it and a requirement that every candidate meets.
+      mkdir -p "$home/app/bin" "$home/no-folders"
+      cp "$launcher" "$home/app/bin/java"
+      printf '17+\n-cp\n.\nHello\n' > "$home/app/bin/java.vuze"
+      local chosen
+      if [[ -n $runtimes ]]; then
+        chosen=$(runtime_candidates "$home" "$runtimes" folders)
+      else
+        chosen=$(runtime_candidates "$home" "$subkeys" registry)
+      fi
+      make_jre "$chosen" "$testvm" copy
+      printf 'JAVA_VERSION="21"\n' > "$chosen/release"
+    fi
     echo "$recipe" > "$home/recipe"
   fi
   local arguments=() index program=("$home/bin/java") before=()
@@ -399,13 +445,21 @@ prepare_own() {
   fi
   if [[ $wildcard -gt 0 ]]; then
     arguments+=(-cp "$home/jars/*" Hello)
-  elif [[ -z $descriptor && -z $registry ]]; then
+  elif [[ -z $descriptor && -z $registry && -z $runtimes$subkeys ]]; then
     arguments+=(-cp . Hello)
   fi
   if [[ -n $registry ]]; then
     # Both commands go through env, which names the registry file.
     before=(/usr/bin/env "JLAUNCH_REGISTRY_FILE=$home/registry.reg")
     if [[ -n $requirement ]]; then before+=("JLAUNCH_FILE_SYSTEM_ROOT=$home/no-folders"); fi
+    program=("$home/app/bin/java")
+  fi
+  if [[ -n $runtimes ]]; then
+    before=(/usr/bin/env "JLAUNCH_FILE_SYSTEM_ROOT=$home/fs")
+    program=("$home/app/bin/java")
+  fi
+  if [[ -n $subkeys ]]; then
+    before=(/usr/bin/env "JLAUNCH_REGISTRY_FILE=$home/registry.reg" "JLAUNCH_FILE_SYSTEM_ROOT=$home/no-folders")
     program=("$home/app/bin/java")
   fi
   for ((index = 0; index < argument_count; index++)); do arguments+=("a$index"); done
@@ -510,6 +564,14 @@ own_case registry-100k 100000 "registry file of 100,000 keys, the JRE's last (th
 own_case registry-requirement-100k 100000 \
   "registry file of 100,000 keys, version requirement 1.4+: every runtime key opened (through env)" \
   registry=100000 requirement=1.4+
+own_case runtimes-100 100 "version requirement 17+, 100 runtime folders in usr/lib/jvm (through env)" runtimes=100
+own_case runtimes-1k 1000 "version requirement 17+, 1,000 runtime folders in usr/lib/jvm (through env)" runtimes=1000
+own_case runtimes-10k 10000 "version requirement 17+, 10,000 runtime folders in usr/lib/jvm (through env)" \
+  runtimes=10000
+own_case subkeys-100 100 "version requirement 17+, 100 registry subkeys, each a runtime (through env)" subkeys=100
+own_case subkeys-1k 1000 "version requirement 17+, 1,000 registry subkeys, each a runtime (through env)" subkeys=1000
+own_case subkeys-10k 10000 "version requirement 17+, 10,000 registry subkeys, each a runtime (through env)" \
+  subkeys=10000
 own_case args-1k 1000 "1,000 application arguments" args=1000
 own_case args-10k 10000 "10,000 application arguments" args=10000
 own_case args-100k 100000 "100,000 application arguments" args=100000

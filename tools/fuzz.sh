@@ -3,7 +3,7 @@
 # side by side, for the given number of seconds.
 #
 #   tools/fuzz.sh <seconds> [target...]      targets: descriptor jvm_cfg options registry zip_end argument_files version jar_archive
-#                                            pack_icon pack_pe pack_jar
+#                                            pack_icon pack_pe pack_jar runtime_search
 #
 # Each target first replays its seed corpus and regression inputs
 # (tests/fuzz/corpus/<target>/, read only) and the large seeds that
@@ -31,7 +31,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${JLAUNCH_FUZZ_BUILD_DIR:-$root/build/fuzz}
 targets=("$@")
 if [[ ${#targets[@]} -eq 0 ]]; then
-  targets=(descriptor jvm_cfg options registry zip_end argument_files version jar_archive pack_icon pack_pe pack_jar)
+  targets=(descriptor jvm_cfg options registry zip_end argument_files version jar_archive pack_icon pack_pe pack_jar runtime_search)
 fi
 
 CC=clang-14 CXX=clang++-14 cmake -S "$root/tests/fuzz" -B "$build" >/dev/null
