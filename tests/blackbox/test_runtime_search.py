@@ -243,7 +243,7 @@ def test_a_runtime_in_the_other_builds_program_files_is_only_listed(sandbox, fol
     try:
         assert sandbox.run(app_with_row(sandbox, "17+"), env=folders.env).out_err_status == (
             "", message("17+", "Java 17 or newer", [line]), 2)
-        exe = sandbox.install_launcher("app/bin/myapp")
+        exe = sandbox.install_launcher("plain/bin/myapp")
         assert sandbox.run(exe, env=folders.env).out_err_status == ("", sandbox.no_runtime_at_all(exe, [line]), 2)
     finally:
         shutil.rmtree(other, ignore_errors=True)
