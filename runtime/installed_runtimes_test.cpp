@@ -280,6 +280,30 @@ TEST_F(InstalledRuntimesTest, ADirectorySeenBeforeIsNotConsideredAgain) {
     EXPECT_NE(outcome17.out.find(folderLines), std::string::npos) << outcome17.out;
 }
 
+// Hundreds of candidates, each met twice (by its folder entry and by a
+// registry key), the hash table of the identities grown several times: every
+// second meeting is passed over, and the newest is chosen.
+TEST_F(InstalledRuntimesTest, ManyDirectoriesMetTwiceAreEachConsideredOnce) {
+    std::string keys;
+    for (int i = 0; i < 300; i++) {
+        std::string home = MakeHome("usr/lib/jvm/jdk-" + std::to_string(1000 + i), ("17.0." + std::to_string(i)).c_str());
+        keys += RegistryKeyLines("HKEY_LOCAL_MACHINE\\Software\\JavaSoft\\JDK\\k" + std::to_string(i), "JavaHome",
+                                 home + "/");
+    }
+    UseRegistryFile(Registry(keys));
+    processTraceEnabled = true;
+    Outcome outcome = Find("17");
+    EXPECT_EQ(outcome.home, root_ + "/usr/lib/jvm/jdk-1299");
+    size_t passedOver = 0;
+    for (size_t at = outcome.out.find(": the same runtime as "); at != std::string::npos;
+         at = outcome.out.find(": the same runtime as ", at + 1)) {
+        passedOver++;
+    }
+    EXPECT_EQ(passedOver, 300u) << "each folder entry is the runtime its registry key named before";
+    EXPECT_NE(outcome.out.find("Runtime chosen: " + root_ + "/usr/lib/jvm/jdk-1299, version 17.0.299\n"),
+              std::string::npos);
+}
+
 TEST_F(InstalledRuntimesTest, APathTooLongForThePathBufferIsNoCandidate) {
     // A folder entry whose path passes 259 characters, and a JAVA_HOME of 300.
     std::string longName(250, 'j');

@@ -595,7 +595,8 @@ def sandbox(request, tmp_path, target):
     display = None
     module = request.node.module.__name__
     if target.is_windows and "registry" in module:
-        registry_prefix = wine_root / "registry"
+        # One prefix for each build: a launcher lists what the other view holds.
+        registry_prefix = wine_root / f"registry-{target.name}"
     elif target.is_windows and module.endswith("test_runtime_search"):
         # Its runtimes below Program Files stay out of every other test's launches.
         registry_prefix = wine_root / "runtimes"

@@ -301,3 +301,24 @@ def test_nul_byte_in_a_row_warns_with_the_row_number_and_keeps_the_row_up_to_it(
         ran("Hello", "ab", "plain", ""),
         f"Warning: NUL byte in row 3 of `{name}'; the row ends there\n"
         f"Warning: NUL byte in row 5 of `{name}'; the row ends there\n", 0)
+
+
+# ---------------------------------------------------------------------------
+# Descriptors saved with a byte order mark, or as UTF-16
+# ---------------------------------------------------------------------------
+
+@pytest.mark.parametrize("encoding", ["utf-8-sig", "utf-16-le-bom", "utf-16-be-bom"])
+def test_a_descriptor_with_a_byte_order_mark_reads_as_its_text(sandbox, encoding):
+    # PowerShell's `>` writes UTF-16 little-endian with its mark and CR LF line ends.
+    home, exe = app_tree(sandbox)
+    text = f"{sandbox.native(home)}\r\n-Dname=\u00e9t\u00e9\r\nHello\r\n"
+    if encoding == "utf-8-sig":
+        data = text.encode("utf-8-sig")
+    else:
+        codec = "utf-16-le" if encoding == "utf-16-le-bom" else "utf-16-be"
+        data = "\ufeff".encode(codec) + text.encode(codec)
+    descriptor_of(exe).write_bytes(data)
+    # The row reaches the VM in UTF-8: the code page of the manifest on Windows, UTF-8 on POSIX.
+    name = "\u00e9t\u00e9".encode("utf-8").decode("latin-1")
+    options = ["-Djava.class.path=.", f"-Dname={name}", "-Dsun.java.command=Hello a"]
+    assert sandbox.run(exe, "a").out_err_status == (ran("Hello", "a", options=options), "", 0)

@@ -1,8 +1,10 @@
 """Makes the Wine prefixes that the Windows black-box tests run in.
 
 Usage: wine_prefix.py DIR. Creates DIR/base (every test but those below),
-DIR/registry (the registry tests, which write keys and so must not share a
-registry with tests that expect none), DIR/runtimes (the tests that put
+DIR/registry-win32 and DIR/registry-win64 (the registry tests of each
+build, which write keys and so must not share a registry with tests that
+expect none, nor with the other build, whose launcher lists the runtimes of
+the other view), DIR/runtimes (the tests that put
 runtimes into the installers' folders below Program Files, where every
 launch without a version requirement would find them) and DIR/windowed (the
 tests of javaw.exe's message boxes, whose desktop is a virtual X server that
@@ -75,13 +77,13 @@ def main():
     base = os.path.join(root, "base")
     if not is_made(base):
         boot_prefix(base)
-    for kind in ("registry", "runtimes", "windowed"):
+    for kind in ("registry-win32", "registry-win64", "runtimes", "windowed"):
         prefix = os.path.join(root, kind)
         if not is_made(prefix):
             shutil.rmtree(prefix, ignore_errors=True)
             clone_prefix(base, prefix)
     procs = [subprocess.Popen([sys.executable, __file__, "--one", os.path.join(root, k)])
-             for k in ("base", "registry", "runtimes", "windowed")]
+             for k in ("base", "registry-win32", "registry-win64", "runtimes", "windowed")]
     sys.exit(max(p.wait() for p in procs))
 
 
