@@ -7,6 +7,7 @@
 #include <new>
 
 #include "base/diagnostics.h"
+#include "base/growing_array.h"
 #include "base/texts.h"
 #include "platform/platform.h"
 #include "runtime/library_architecture.h"
@@ -72,13 +73,7 @@ struct NameList {
 
 void AddName(const char* name, void* context) {
     NameList* list = static_cast<NameList*>(context);
-    if (list->count == list->capacity) {
-        list->capacity = list->capacity * 2 + 16;
-        char** names = static_cast<char**>(AllocOrDie(list->capacity * sizeof(char*)));
-        if (list->count > 0) std::memcpy(names, list->names, list->count * sizeof(char*));
-        std::free(list->names);
-        list->names = names;
-    }
+    ReserveItems(&list->names, list->count, &list->capacity, list->count + 1, size_t{16});
     list->names[list->count++] = CopyText(name);
 }
 
