@@ -244,7 +244,7 @@ bool CanWriteFile(const char* path) {
     return true;
 }
 
-// A file name of this process's own: "<stem>-<pid>.<suffix>".
+// A file name of this process's own: "<stem>.<pid>.<suffix>", the process id in hexadecimal.
 const char* OwnFileName(const char* suffix) {
     char processDigits[24];
     return FormatNewText("%s.%s.%s", cache.stem, HexText(processDigits, CurrentProcessId(), 1), suffix);
@@ -396,8 +396,7 @@ char* NewArchiveStem(const StartCacheSubject& subject, const char* javaVersion) 
     ForEachPathEntry(paths, HashEntryStamp, &key);
     char applicationDigits[24];
     char keyDigits[24];
-    return FormatNewText("%s-%s", HexText(applicationDigits, application, 16),
-                         HexText(keyDigits, key, 16));
+    return FormatNewText("%s-%s", HexText(applicationDigits, application, 16), HexText(keyDigits, key, 16));
 }
 
 void UseStartCache(const char* folder, const StartCacheSubject& subject, VmOptionList* vmOptions,

@@ -14,9 +14,11 @@
 // real path, the runtime home's real path and the class path or module the
 // launch runs; the key is the runtime's release version and the size and
 // modification time of its VM library and of every class path or module
-// path entry. Every file is written under a name of its own process and
-// given its final name in one step, which also records the size it must
-// have; the files of the same application with another key are removed then.
+// path entry, and the size is the archive's as it was made, all in
+// hexadecimal. Every file is written under a name of its own process and
+// given its final name in one step; each start removes the application's
+// files of older keys, and the making of an archive every other file of the
+// application.
 #pragma once
 
 #include <cstdint>
