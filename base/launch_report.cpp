@@ -1,6 +1,6 @@
 #include "base/launch_report.h"
 
-LaunchReport NewLaunchReport() { return {NewText(), NewText()}; }
+LaunchReport NewLaunchReport() { return {NewText(), NewText(), nullptr}; }
 
 char* ComposeLaunchReport(const LaunchReport& report) {
     GrowingText box = NewText();

@@ -10,6 +10,9 @@ struct LaunchReport {
     GrowingText
         errors;  // the error texts as written, each ending in a newline, and the line naming an exception
     GrowingText help;  // the help, usage and version texts as written
+    /// The address where Java can be had, which the box offers to open when
+    /// no runtime was found; null when the application named none.
+    const char* offeredAddress = nullptr;
 };
 
 /// An empty report.

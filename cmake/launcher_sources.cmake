@@ -14,6 +14,7 @@ function(jlaunch_launcher_sources out_var root platform)
     ${root}/cache/*.cpp
     ${root}/invoke/*.cpp
     ${root}/help/*.cpp
+    ${root}/desktop/*.cpp
     ${root}/platform/*.cpp)
   if(platform STREQUAL "win32")
     set(other_platform posix)

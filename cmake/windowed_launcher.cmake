@@ -12,7 +12,7 @@ function(jlaunch_add_windowed_launcher)
     return()  # the POSIX build has no windowed twin
   endif()
   add_executable(javaw ${CMAKE_SOURCE_DIR}/launcher/windowed_main.cpp)
-  target_link_libraries(javaw PRIVATE jlaunch_core jlaunch_warnings jlaunch_lean_code user32)
+  target_link_libraries(javaw PRIVATE jlaunch_core jlaunch_warnings jlaunch_lean_code user32 shell32)
   jlaunch_lean_link(javaw)
   target_link_options(javaw PRIVATE -mwindows)
   jlaunch_stamp_launcher_size(javaw)

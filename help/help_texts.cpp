@@ -127,6 +127,11 @@ static const char kLongOptionHelp[] =
     "                  keep the runtime's archive of the application's classes\n"
     "                  in the user's cache folder (or <folder>): the first start\n"
     "                  makes it, the later ones start faster\n"
+    "    -splash:<image>  passed over: this launcher shows no splash screen\n"
+    "    --jlaunch-log <file>, --jlaunch-single-instance <name>,\n"
+    "    --jlaunch-java-missing <text>, --jlaunch-java-download <address>\n"
+    "                  a log, one instance, the words for a missing Java\n"
+    "                  (see the user guide)\n"
     "    --help        print this help message to the output stream\n"
     "The environment variable JDK_JAVA_OPTIONS holds options that go before\n"
     "those of the command line.\n";

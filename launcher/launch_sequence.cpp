@@ -23,6 +23,11 @@
 #include "base/launch_report.h"
 #include "base/launch_types.h"
 #include "cache/start_cache.h"
+#include "desktop/desktop_settings.h"
+#include "desktop/java_missing.h"
+#include "desktop/output_log.h"
+#include "desktop/single_instance.h"
+#include "desktop/splash_screen.h"
 #include "help/help_texts.h"
 #include "invoke/exception_text.h"
 #include "invoke/java_objects.h"
@@ -58,6 +63,7 @@ struct Launch {
     LauncherSettings settings;  // the launcher's own options, out of the arguments
     JreDesignation designation = NoDesignation();
     const char* descriptorPath = nullptr;  // the descriptor read, or the one looked for
+    DesktopSettings desktop;
     PathText jreHome;
     KnownVmTable knownVms;
     const char* vmType = nullptr;
@@ -172,10 +178,29 @@ void ExpandArgumentsOfFiles(Launch& launch, int commandLineCount) {
 // looked for; the steps that act on them find them in the settings.
 void TakeLauncherOptions(Launch& launch) { TakeLauncherSettings(&launch.arguments, &launch.settings); }
 
+// The settings of a desktop application, read before any runtime is looked
+// for: the log takes the standard streams that have nowhere to go, a second
+// instance ends here with status 0, and -splash: is passed over.
+void ApplyDesktopSettings(Launch& launch) {
+    launch.desktop = ReadDesktopSettings(launch.settings);
+    OpenOutputLog(launch.desktop.logFile);
+    if (!ClaimSingleInstance(launch.desktop.instanceName)) EndLaunch(launch, kExitSuccess);
+    PassOverSplash(launch.desktop);
+}
+
+// No runtime found: the closing message, then the application's own words
+// on the missing Java, status 2.
+void EndIfNoRuntime(Launch& launch, const StepOutcome& outcome) {
+    if (!outcome.failed) return;
+    if (outcome.message != nullptr) ReportMessage(outcome.message);
+    ReportJavaMissing(launch.desktop, &launch.report);
+    EndLaunch(launch, outcome.status);
+}
+
 // The JRE home, its table of VM types, the VM type the options choose, and
 // the VM library of that type.
 void PrepareRuntime(Launch& launch) {
-    EndIfFailed(launch, LocateRuntime(launch.launcher, launch.designation, launch.descriptorPath, launch.jreHome));
+    EndIfNoRuntime(launch, LocateRuntime(launch.launcher, launch.designation, launch.descriptorPath, launch.jreHome));
     EndIfFailed(launch, ReadKnownVms(launch.jreHome.text(), &launch.knownVms));
     EndIfFailed(launch, SelectVmType(launch.knownVms, &launch.arguments, &launch.vmType));
     EndIfFailed(launch, LocateVmLibrary(launch.jreHome.text(), launch.vmType, launch.vmLibraryPath));
@@ -484,6 +509,7 @@ void RunLaunchSequence(int argumentCount, char** argumentVector, LaunchReportCal
     ApplyPackaging(launch);
     ExpandArgumentsOfFiles(launch, argumentCount < 1 ? 0 : argumentCount - 1);
     TakeLauncherOptions(launch);
+    ApplyDesktopSettings(launch);
     PrepareRuntime(launch);
     BindVm(launch);
     TakeProgramName(launch);

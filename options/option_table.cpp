@@ -54,6 +54,11 @@ constexpr OptionRow Prefix(const char* spelling, OA action) {
     return {spelling, nullptr, VF::Attached, OE::GoesOn, OS::Anywhere, action, LR::Launch};
 }
 
+// A setting of the launcher's own, its value after "=" or as the next argument.
+constexpr OptionRow Setting(const char* spelling, OA action, VF value = VF::NextOrEquals) {
+    return {spelling, nullptr, value, OE::GoesOn, OS::LauncherOwn, action, LR::Launch};
+}
+
 }  // namespace
 
 const OptionRow kOptionRows[] = {
@@ -113,6 +118,13 @@ const OptionRow kOptionRows[] = {
     Own("--disable-@files", OA::DisablesArgumentFiles),
     // The launcher's own settings.
     {"--jlaunch-start-cache", nullptr, VF::OptionalEquals, OE::GoesOn, OS::LauncherOwn, OA::StartCache, LR::Launch},
+    // The settings of a desktop application: the java command's splash
+    // option, and the launcher's own.
+    Setting("-splash:", OA::SplashImage, VF::Attached),
+    Setting("--jlaunch-log", OA::OutputLog),
+    Setting("--jlaunch-single-instance", OA::SingleInstance),
+    Setting("--jlaunch-java-missing", OA::JavaMissingText),
+    Setting("--jlaunch-java-download", OA::JavaDownload),
 };
 
 const int kOptionRowCount = sizeof(kOptionRows) / sizeof(kOptionRows[0]);

@@ -68,6 +68,12 @@ enum class OptionAction : uint8_t {
     RunModule,         ///< the module to run, "<module>[/<class>]"
     DisablesArgumentFiles,  ///< --disable-@files: the expansion of argument files takes it away
     SelectsVm,         ///< -XXaltjvm=<dir>: the choice of the VM type takes it away
+    // The launcher's own settings of a desktop application (desktop/).
+    SplashImage,       ///< -splash:<image>: the image of the splash screen, a file
+    OutputLog,         ///< --jlaunch-log: the file for output that has nowhere to go
+    SingleInstance,    ///< --jlaunch-single-instance: the name that one process at a time may hold
+    JavaMissingText,   ///< --jlaunch-java-missing: the application's words when no runtime is found
+    JavaDownload,      ///< --jlaunch-java-download: the address where Java can be had
 };
 
 /// One option.

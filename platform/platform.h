@@ -330,9 +330,9 @@ bool HasRegistry();
 bool EnumerateRegistrySubkey(RegistryKey key, uint32_t index, TextBuffer name);
 
 // ---------------------------------------------------------------------------
-// Message box of the windowed launcher (javaw.exe; Windows only, since the
+// Message boxes of the windowed launcher (javaw.exe; Windows only, since the
 // POSIX build has no windowed twin). Implemented in message_box_win32.cpp,
-// which only javaw.exe links, so that only it imports USER32.
+// which only javaw.exe links, so that only it imports SHELL32.
 // ---------------------------------------------------------------------------
 
 /// The icon of a message box: an error's, or none for a text asked for.
@@ -342,3 +342,62 @@ enum class MessageBoxIcon { Error, None };
 /// an OK button, and returns once it is dismissed (MessageBoxA with MB_OK,
 /// MB_ICONERROR for an error, MB_SETFOREGROUND, no owner window).
 void ShowMessageBox(const char* title, const char* text, MessageBoxIcon icon);
+
+/// Shows `text` in a modal message box titled `title`, with that icon and
+/// the buttons Yes and No (MessageBoxA with MB_YESNO), and returns true when
+/// the user answers Yes.
+bool AskYesNo(const char* title, const char* text, MessageBoxIcon icon);
+
+/// Opens `address` (a web address, or anything else the desktop can open)
+/// in the program that the user's desktop opens it with (ShellExecuteA
+/// "open"); false when the system could not start that.
+bool OpenWithDesktop(const char* address);
+
+// ---------------------------------------------------------------------------
+// Desktop applications: the standard streams, one instance
+// ---------------------------------------------------------------------------
+
+/// The standard streams, as bits of a set.
+constexpr unsigned kStandardOutputStream = 1;
+constexpr unsigned kStandardErrorStream = 2;
+
+/// The standard streams that the process cannot write to: no handle at all
+/// (javaw.exe started from Explorer), or one that is closed or open for
+/// reading only.
+unsigned UnusableStandardStreams();
+
+/// Makes each stream of `streams` write to the end of the file `path`
+/// (created when missing): the C library's stream and the process's own
+/// standard handle (Win32: SetStdHandle; POSIX: the file descriptor), so
+/// that a VM created later writes there too; the C library's output stream
+/// is unbuffered then, so that the file holds the lines of both streams in
+/// the order written. False when the file cannot be opened; nothing changes
+/// then.
+bool SendStandardStreamsTo(const char* path, unsigned streams);
+
+/// Creates the folder `path` (not the folders above it) when it is missing;
+/// a folder that cannot be made is left to the file opened in it to tell.
+void MakeFolder(const char* path);
+
+/// What a claim of an instance name came to.
+enum class InstanceClaim {
+    Claimed,      ///< this process holds the name now, until it ends
+    HeldElsewhere,  ///< another process of the same user holds it
+    Unavailable,  ///< the name could not be checked (no lock could be made)
+};
+
+/// Claims `name` for this process, for as long as it lives: one process at
+/// a time per user holds a name, and the system lets go of it when that
+/// process ends, however it ends (Win32: a named mutex in the session's
+/// namespace, "Local\jlaunch-instance-<name>", with the holder's process id
+/// in a shared block beside it; POSIX: an flock on
+/// "<XDG_RUNTIME_DIR, else TMPDIR, else /tmp>/jlaunch-<uid>-<name>.lock",
+/// which holds the holder's process id). For HeldElsewhere, *holder gets
+/// the holding process's id, 0 when it cannot be read; *where, the name of
+/// the mutex or the lock file.
+InstanceClaim ClaimInstanceName(const char* name, unsigned long* holder, const char** where);
+
+/// Brings the main window of process `processId` to the front: its topmost
+/// visible top-level window, restored when minimised (Win32). Nothing on
+/// POSIX, whose launcher knows no window system.
+void RaiseWindowOfProcess(unsigned long processId);

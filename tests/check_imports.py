@@ -3,7 +3,8 @@
 Usage: check_imports.py OBJDUMP EXE [--allow DLL]... Lists the "DLL Name:"
 entries of the import table and fails when any of them is not one of the
 system DLLs that every launcher may import (KERNEL32, ADVAPI32, msvcrt) or
-one allowed for this executable alone (USER32 for javaw.exe's message box).
+one allowed for this executable (USER32 for another instance's window and
+javaw.exe's boxes, SHELL32 for javaw.exe's opening of an address).
 """
 import argparse
 import subprocess

@@ -48,7 +48,8 @@ WINE_LOAD_REASONS = {
     "bad format": "Bad EXE format for {path}.",
     "module not found": "Module not found.",
 }
-TESTVM_VARIABLES = ("TESTVM_CREATE_RESULT", "TESTVM_DETACH_RESULT", "TESTVM_FAIL", "TESTVM_VERSION_CLASS")
+TESTVM_VARIABLES = ("TESTVM_CREATE_RESULT", "TESTVM_DETACH_RESULT", "TESTVM_FAIL", "TESTVM_VERSION_CLASS",
+                    "TESTVM_MAIN_WAIT", "TESTVM_WINDOW")
 
 
 def pytest_addoption(parser):
@@ -416,7 +417,7 @@ class Sandbox:
         if self.registry_prefix is None:
             raise RuntimeError("registry tests belong in test_registry.py, which has its own Wine prefix")
         env = {**os.environ, **_wine_env(self.registry_prefix, self.display)}
-        _ensure_wineserver(self.registry_prefix)
+        _ensure_wineserver(self.registry_prefix, self.display)
         subprocess.run(["wine"] + command + [view or self.target.registry_view], env=env, check=check,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
@@ -430,17 +431,20 @@ class Sandbox:
     def run(self, exe, *args, env=None, cwd=None, timeout=120):
         return self._run(["wine", str(exe)] if self.target.is_windows else [str(exe)], args, env, cwd, timeout)
 
-    def run_windowed(self, exe, *args, env=None, cwd=None, handles=True, timeout=120):
+    def run_windowed(self, exe, *args, env=None, cwd=None, handles=True, answer_yes=False, timeout=120):
         """Runs exe under box_probe.exe and returns its output, status and boxes.
 
         With handles the program writes to this run's standard output and
-        error; without, it starts with no standard handles at all.
+        error; without, it starts with no standard handles at all. A box
+        with Yes and No buttons is answered No, or Yes with answer_yes.
         """
         if self.display is None:
             raise RuntimeError("runs with message boxes belong in a module named *windowed*")
         report = self.root.with_name(self.root.name + "-box-report.txt")
         probe = [str(self.build_dir / "box_probe" / "box_probe.exe"), self.native(report),
-                 str(BOX_PROBE_TIMEOUT_MS), "--handles" if handles else "--no-handles", self.native(exe)]
+                 str(BOX_PROBE_TIMEOUT_MS), "--handles" if handles else "--no-handles"]
+        probe += ["--answer-yes"] if answer_yes else []
+        probe += [self.native(exe)]
         result = self._run(["wine"] + probe, args, env, cwd, timeout)
         if result.status != 0 or not report.exists():
             # The probe reports every end of the program it runs, so no report
@@ -453,7 +457,38 @@ class Sandbox:
         report.unlink()
         return WindowedResult(result.stdout, result.stderr, status, boxes)
 
-    def _run(self, program, args, env, cwd, timeout):
+    def start(self, exe, *args, env=None, windowed=False):
+        """Starts exe (under box_probe.exe when windowed) without waiting for it; finish() waits.
+
+        For runs that must overlap, such as two launches of one instance name.
+        """
+        if windowed:
+            # The probe's report goes beside the sandbox, named after the run.
+            self._started = getattr(self, "_started", 0) + 1
+            report = self.root.with_name(f"{self.root.name}-box-report-{self._started}.txt")
+            program = ["wine", str(self.build_dir / "box_probe" / "box_probe.exe"), self.native(report),
+                       str(BOX_PROBE_TIMEOUT_MS), "--handles", self.native(exe)]
+        else:
+            report = None
+            program = ["wine", str(exe)] if self.target.is_windows else [str(exe)]
+        process = subprocess.Popen(program + list(args), env=self._run_env(env), cwd=self.root,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        process.box_report = report
+        return process
+
+    def finish(self, process, timeout=120):
+        """The result of a run that start() began, once it has ended (with its boxes when windowed)."""
+        stdout, stderr = process.communicate(timeout=timeout)
+        windows = self.target.is_windows
+        result = Result(_decode(stdout, windows), _decode(stderr, windows), process.returncode)
+        if process.box_report is None:
+            return result
+        assert result.status == 0 and process.box_report.exists(), f"box_probe.exe failed: {result}"
+        boxes, status = _read_box_report(process.box_report.read_text(encoding="latin-1"))
+        process.box_report.unlink()
+        return WindowedResult(result.stdout, result.stderr, status, boxes)
+
+    def _run_env(self, env):
         run_env = {k: v for k, v in os.environ.items() if k not in CLEARED_VARIABLES + TESTVM_VARIABLES}
         if self.registry_file is not None and not self.target.is_windows:
             run_env["JLAUNCH_REGISTRY_FILE"] = str(self.registry_file)
@@ -466,6 +501,10 @@ class Sandbox:
             prefix = self.registry_prefix or (self.wine_root / "base")
             _ensure_wineserver(prefix, self.display)
             run_env.update(_wine_env(prefix, self.display))
+        return run_env
+
+    def _run(self, program, args, env, cwd, timeout):
+        run_env = self._run_env(env)
         command = program + list(args)
         done = subprocess.run(command, env=run_env, cwd=cwd or self.root, capture_output=True,
                               timeout=timeout)
@@ -495,7 +534,7 @@ _server_checked = {}
 
 
 def _ensure_wineserver(prefix, display=None):
-    """Starts the prefix's wineserver and Wine's own service processes quietly.
+    """Starts the prefix's wineserver, Wine's own service processes and its desktop quietly.
 
     The first launch in a Wine session also starts the server and Wine's
     service processes, which inherit that launch's output pipes and hold
@@ -509,6 +548,11 @@ def _ensure_wineserver(prefix, display=None):
     env = {**os.environ, **_wine_env(prefix, display)}
     subprocess.run(["wineserver", "-p300"], env=env, check=False, **QUIET)
     subprocess.run(["wine", "cmd.exe", "/c", "exit"], env=env, check=False, timeout=300, **QUIET)
+    # The desktop process, which Wine starts for the first call that needs
+    # the desktop window (a launcher that looks for another instance's
+    # window), holds the pipes of the launch that started it just as long.
+    subprocess.run(["wine", "rundll32.exe", "user32.dll,GetDesktopWindow"], env=env, check=False, timeout=300,
+                   **QUIET)
     _server_checked[prefix] = now
 
 

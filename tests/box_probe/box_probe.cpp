@@ -1,11 +1,12 @@
 // box_probe: starts a program, watches for the message boxes it shows, reads
 // each box's texts, dismisses it, and writes what it saw to a report file.
 //
-// Usage: box_probe.exe REPORT TIMEOUT_MS (--handles | --no-handles) PROGRAM [ARGUMENTS...]
+// Usage: box_probe.exe REPORT TIMEOUT_MS (--handles | --no-handles) [--answer-yes] PROGRAM [ARGUMENTS...]
 //
 //   --handles     the program inherits the probe's standard handles, so
 //                 whoever runs the probe reads the program's own output;
-//   --no-handles  the program starts with no standard handles at all.
+//   --no-handles  the program starts with no standard handles at all;
+//   --answer-yes  a box with Yes and No buttons is answered Yes (else No).
 //
 // A box is a top-level dialog window (class "#32770") of the program's
 // process. For each one the report holds, one item a line, with a backslash,
@@ -15,7 +16,8 @@
 //   text <the text of each static control that holds one>
 //   icon <yes when a static control shows an icon, else no>
 //   button <the text of each button>
-// Each box is dismissed as its OK button would be (WM_COMMAND IDOK). The
+// Each box is dismissed as its OK button would be (WM_COMMAND IDOK), or,
+// when it has a No button, answered No (IDNO) or, with --answer-yes, Yes. The
 // last line is "status <exit status>" once the program has ended, or
 // "timeout" when it has not ended within TIMEOUT_MS (the program is then
 // terminated). The probe's own exit status is 0 unless it could not do its
@@ -175,7 +177,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     DWORD timeout = static_cast<DWORD>(std::strtoul(argv[2], nullptr, 10));
-    PROCESS_INFORMATION program = StartProgram(std::strcmp(argv[3], "--handles") == 0, argv, 4, argc);
+    bool answerYes = std::strcmp(argv[4], "--answer-yes") == 0;
+    PROCESS_INFORMATION program = StartProgram(std::strcmp(argv[3], "--handles") == 0, argv, answerYes ? 5 : 4, argc);
 
     BoxSearch search;
     search.processId = program.dwProcessId;
@@ -191,7 +194,8 @@ int main(int argc, char** argv) {
         if (search.found == nullptr) continue;
         ReportBox(report, search.found);
         search.handled.push_back(search.found);
-        PostMessageA(search.found, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        int answer = GetDlgItem(search.found, IDNO) == nullptr ? IDOK : answerYes ? IDYES : IDNO;
+        PostMessageA(search.found, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
     }
     if (ended) {
         DWORD status = 0;

@@ -23,6 +23,8 @@
 //                          DestroyJavaVM writes a configuration; -XX:AOTMode=create:
 //                          JNI_CreateJavaVM writes a small AOT cache at -XX:AOTCache=<file>
 //                          and ends the process with status 0, as a real VM does
+//   TESTVM_MAIN_WAIT       main of "Desktop" waits until this file exists
+//   TESTVM_WINDOW          main of "Desktop" (Windows) shows a window: see ShowApplicationWindow
 //   TESTVM_FAIL            GetStringUTFChars, NewStringUTF, NewString, NewObjectArray,
 //                          ToReflectedMethod, NewByteArray, Throwable.toString or
 //                          FindClass:<name> fail with a pending OutOfMemoryError "injected"
@@ -58,6 +60,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <cwchar>
 #include <map>
 #include <set>
@@ -439,6 +442,99 @@ jvalue PrintMainArguments(const MethodInfo& method, Object*, va_list* args) {
     return IntValue(0);
 }
 
+/// Handles the messages of the thread's windows for about 20 ms (Windows);
+/// sleeps as long elsewhere.
+void Pause() {
+#ifdef _WIN32
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    Sleep(20);
+#else
+    struct timespec pause = {0, 20000000};
+    nanosleep(&pause, nullptr);
+#endif
+}
+
+/// Waits until the file `path` exists, for two minutes at most, after making
+/// "<path>.running" to say that main has got there: a test holds a launch
+/// in main as long as it needs, and knows when it got there.
+void WaitForFile(const std::string& path) {
+    if (FILE* running = fopen((path + ".running").c_str(), "w")) fclose(running);
+    for (int pauses = 0; pauses < 6000; ++pauses) {
+        if (FILE* file = fopen(path.c_str(), "r")) {
+            fclose(file);
+            return;
+        }
+        Pause();
+    }
+    printf("testvm: %s never came\n", path.c_str());
+}
+
+#ifdef _WIN32
+struct WindowCount {
+    HWND own;
+    int count;
+};
+
+BOOL CALLBACK CountOtherWindow(HWND window, LPARAM context) {
+    WindowCount* counted = reinterpret_cast<WindowCount*>(context);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId() && window != counted->own && IsWindowVisible(window)) counted->count++;
+    return TRUE;
+}
+
+/// Prints how many visible top-level windows of the process there are besides `own`.
+void PrintOtherWindows(HWND own) {
+    WindowCount counted = {own, 0};
+    EnumWindows(CountOtherWindow, reinterpret_cast<LPARAM>(&counted));
+    printf("testvm: other windows %d\n", counted.count);
+    fflush(stdout);
+}
+
+/// TESTVM_WINDOW=<ms>[,open|,minimized]: the other windows are counted; the
+/// application's window is shown (or shown minimised); for <ms>
+/// milliseconds, then until the file of TESTVM_MAIN_WAIT exists, the
+/// thread's messages are handled; the other windows are counted again, and
+/// it is told whether the window is minimised at the end.
+void ShowApplicationWindow(const char* setting, const char* wait) {
+    std::string mode = setting;
+    bool minimized = mode.find(",minimized") != std::string::npos;
+    bool open = minimized || mode.find(",open") != std::string::npos;
+    PrintOtherWindows(nullptr);
+    HWND window = nullptr;
+    if (open) {
+        window = CreateWindowExA(0, "STATIC", "testvm application", WS_OVERLAPPEDWINDOW, 100, 100, 300, 200,
+                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        ShowWindow(window, minimized ? SW_SHOWMINNOACTIVE : SW_SHOW);
+    }
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < static_cast<DWORD>(atoi(setting))) Pause();
+    if (wait != nullptr) WaitForFile(wait);
+    PrintOtherWindows(window);
+    if (window != nullptr) {
+        printf("testvm: window minimized=%s\n", IsIconic(window) ? "yes" : "no");
+        DestroyWindow(window);
+    }
+}
+#endif
+
+/// main of "Desktop": lists its arguments as Hello does, then acts as
+/// TESTVM_WINDOW says (Windows), or waits for the file of TESTVM_MAIN_WAIT.
+jvalue RunDesktopApplication(const MethodInfo& method, Object* self, va_list* args) {
+    jvalue listed = PrintMainArguments(method, self, args);
+    fflush(stdout);
+    const char* wait = getenv("TESTVM_MAIN_WAIT");
+#ifdef _WIN32
+    if (const char* window = getenv("TESTVM_WINDOW")) {
+        ShowApplicationWindow(window, wait);
+        return listed;
+    }
+#endif
+    if (wait != nullptr) WaitForFile(wait);
+    return listed;
+}
+
 /// main of "ClassPath": the class path as the VM reads its option string,
 /// decoded with the platform encoding that the JNI specification gives
 /// option strings. On Windows that is the process's ANSI code page, which
@@ -604,6 +700,7 @@ const MethodInfo methodTable[] = {
     {"java/lang/Class", "forName", "(Ljava/lang/Module;Ljava/lang/String;)Ljava/lang/Class;",
      modifierPublic | modifierStatic, ClassForNameInModule},
     {"Hello", "main", mainSignature, modifierPublic | modifierStatic, PrintMainArguments},
+    {"Desktop", "main", mainSignature, modifierPublic | modifierStatic, RunDesktopApplication},
     {"app/Second", "main", mainSignature, modifierPublic | modifierStatic, PrintMainArguments},
     {"app/Main", "main", mainSignature, modifierPublic | modifierStatic, PrintMainArguments},
     {"Throws", "main", mainSignature, modifierPublic | modifierStatic, ThrowFromMain},
@@ -616,7 +713,7 @@ const MethodInfo methodTable[] = {
 bool ClassExists(const std::string& name) {
     static const char* const fixedClasses[] = {
         "java/lang/String", "java/util/jar/JarFile", "java/util/jar/Manifest", "java/util/jar/Attributes",
-        "java/lang/reflect/Method", "Hello", "app/Main", "Throws", "NotPublic", "NoMain", "NoMainQuiet",
+        "java/lang/reflect/Method", "Hello", "Desktop", "app/Main", "Throws", "NotPublic", "NoMain", "NoMainQuiet",
         "java/lang/ModuleLayer", "java/util/Optional", "java/lang/Module", "java/lang/module/ModuleDescriptor",
         "java/lang/Class",
         "ClassPath", nonAsciiClass,
