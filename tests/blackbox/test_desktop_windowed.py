@@ -15,9 +15,6 @@ from testvm_lines import DETACH_DESTROY, command_property, created, find, main_o
 
 pytestmark = pytest.mark.windows_only
 
-NO_JRE = "Error: could not find Java 2 Runtime Environment.\n"
-NOTHING_FOUND = ("Error opening registry key 'Software\\JavaSoft\\Java Runtime Environment'\n"
-                 "Error: could not find java.dll\n" + NO_JRE)
 
 def ran_desktop(*args, options=None):
     options = options or ["-Djava.class.path=.", command_property("Desktop", args)]
@@ -121,9 +118,10 @@ def test_no_runtime_shows_the_application_s_words_and_offers_the_address(sandbox
     marker = address_handler
     result = sandbox.run_windowed(exe, *MISSING, "Hello", answer_yes=answer_yes)
     words = "MyApp needs Java 17 or newer.\njlaunch-test:java\n"
-    assert result.out_err_status == ("", NOTHING_FOUND + words, 2)
+    closing = sandbox.no_runtime_at_all(exe)
+    assert result.out_err_status == ("", closing + words, 2)
     assert [(box.texts, box.buttons, box.icon) for box in result.boxes] == [(
-        [NOTHING_FOUND + words + "\nOpen jlaunch-test:java in your web browser now?"], ["&Yes", "&No"], True)]
+        [closing + words + "\nOpen jlaunch-test:java in your web browser now?"], ["&Yes", "&No"], True)]
     if answer_yes:
         deadline = time.monotonic() + 30
         while not marker.exists() and time.monotonic() < deadline:
@@ -137,6 +135,7 @@ def test_no_runtime_shows_the_application_s_words_and_offers_the_address(sandbox
 def test_no_runtime_without_an_address_shows_the_words_in_the_usual_box(sandbox):
     exe = sandbox.install_launcher("app/bin/myapp", windowed=True)
     result = sandbox.run_windowed(exe, MISSING[0], "Hello")
-    assert result.out_err_status == ("", NOTHING_FOUND + "MyApp needs Java 17 or newer.\n", 2)
+    closing = sandbox.no_runtime_at_all(exe)
+    assert result.out_err_status == ("", closing + "MyApp needs Java 17 or newer.\n", 2)
     assert [(box.texts, box.buttons) for box in result.boxes] == [
-        ([NOTHING_FOUND + "MyApp needs Java 17 or newer."], ["OK"])]
+        ([closing + "MyApp needs Java 17 or newer."], ["OK"])]
