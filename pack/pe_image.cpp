@@ -86,7 +86,7 @@ PeImage ReadPeImage(const Bytes& file, const std::string& what) {
     }
     size_t table = optional + optionalSize;
     reader.need(table, static_cast<uint64_t>(sectionCount) * kSectionHeaderSize);
-    uint32_t lastEnd = 0;
+    uint64_t lastEnd = 0;  // 64 bits: an end past 4 GiB must not wrap round to a small address
     for (uint16_t i = 0; i < sectionCount; i++) {
         size_t at = table + i * kSectionHeaderSize;
         PeSection section{at, reader.u32(at + kVirtualSize), reader.u32(at + kVirtualAddress),
@@ -95,7 +95,7 @@ PeImage ReadPeImage(const Bytes& file, const std::string& what) {
             throw Damaged(what, "a section runs past the end of the file");
         }
         if (section.virtualAddress < lastEnd) throw Damaged(what, "its sections are not in address order");
-        lastEnd = section.virtualAddress + std::max(section.virtualSize, section.rawSize);
+        lastEnd = uint64_t{section.virtualAddress} + std::max(section.virtualSize, section.rawSize);
         image.sections.push_back(section);
     }
     return image;

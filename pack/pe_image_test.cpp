@@ -113,4 +113,10 @@ TEST(PeImage, DamagedOrForeignExecutablesAreRefused) {
     Bytes overlap = CorpusFile("section-over-the-resources.exe");
     ASSERT_EQ(overlap.size(), 1024u);
     EXPECT_EQ(MessageOf(overlap), "app.exe: its sections' data are not in address order");
+    // A section whose end lies past 4 GiB of addresses, before the resources
+    // in the table and over their data (found by the fuzzer): its end does
+    // not wrap round to a small address.
+    Bytes wrapping = CorpusFile("section-ending-past-4-gib.exe");
+    ASSERT_EQ(wrapping.size(), 1024u);
+    EXPECT_EQ(MessageOf(wrapping), "app.exe: a damaged Windows executable (its sections are not in address order)");
 }
