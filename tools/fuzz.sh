@@ -61,7 +61,8 @@ for i in "${!targets[@]}"; do
   status=0
   wait "${pids[$i]}" || status=$?
   runs=$(grep -o '^stat::number_of_executed_units: *[0-9]*' "$build/$target.log" | grep -o '[0-9]*$' || echo "?")
-  coverage=$(grep -o '^#[0-9]*.*DONE *cov: [0-9]* ft: [0-9]*' "$build/$target.log" | grep -o 'cov: [0-9]* ft: [0-9]*' | tail -n 1)
+  # A run that crashed has no DONE line: no coverage, and the failure is reported below.
+  coverage=$(grep -o '^#[0-9]*.*DONE *cov: [0-9]* ft: [0-9]*' "$build/$target.log" | grep -o 'cov: [0-9]* ft: [0-9]*' | tail -n 1 || true)
   if [[ $status -ne 0 ]] || compgen -G "$build/artifacts/$target/*" >/dev/null; then
     echo "FAILED: $target (status $status); log $build/$target.log"
     grep -E -A 30 'ERROR:|runtime error|fuzz check failed|exit\(.*outside|Test unit written' "$build/$target.log" | head -n 60 || true
