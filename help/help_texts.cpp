@@ -4,7 +4,19 @@
 #include <cstdlib>
 
 #include "base/diagnostics.h"
+#include "packaging/inflater.h"
 #include "platform/platform.h"
+
+// The long help texts (help/texts/) are kept DEFLATE-compressed in the
+// executables, packed at build time by help/pack_texts.py: as they stand
+// they would be most of the launcher's read-only data, and the Windows
+// executables have a size budget. A text is unpacked when it is printed.
+struct PackedHelpText {
+    const unsigned char* bytes;
+    size_t length;
+    size_t textLength;
+};
+#include "help_texts_packed.h"
 
 // The version that -fullversion reports.
 #define JLAUNCH_FULL_VERSION "1.4"
@@ -17,124 +29,15 @@ static const char kUsageHeader[] =
     "\n"
     "where options include:\n";
 
-static const char kOptionSummary[] =
-    "    -cp <class search path of directories and zip/jar files>\n"
-    "    -classpath <class search path of directories and zip/jar files>\n"
-    "                  A %c separated list of directories, JAR archives,\n"
-    "                  and ZIP archives to search for class files.\n"
-    "    -D<name>=<value>\n"
-    "                  set a system property\n"
-    "    -verbose[:class|gc|jni]\n"
-    "                  enable verbose output\n"
-    "    -version      print product version and exit\n"
-    "    -showversion  print product version and continue\n"
-    "    -? -help      print this help message\n"
-    "    -X            print help on non-standard options\n"
-    "    -ea[:<packagename>...|:<classname>]\n"
-    "    -enableassertions[:<packagename>...|:<classname>]\n"
-    "                  enable assertions\n"
-    "    -da[:<packagename>...|:<classname>]\n"
-    "    -disableassertions[:<packagename>...|:<classname>]\n"
-    "                  disable assertions\n"
-    "    -esa | -enablesystemassertions\n"
-    "                  enable system assertions\n"
-    "    -dsa | -disablesystemassertions\n"
-    "                  disable system assertions\n";
-
-static const char kDescriptorHelp[] =
-    "\n"
-    "With a VUZE file you do not need a (MSDOS) BAT file\n"
-    "When you specify the JRE version your vuze file\n"
-    "will work on every Windows machine with the installed JRE version\n"
-    "independed of the location choosen during installation.\n"
-    "Make a copy of java.exe and/or javaw.exe to your program directory.\n"
-    "Rename this file(s) to your application name.\n"
-    "Create a text file *.vuze in the same directory and with the same name\n"
-    "as the renamed java(w) file(s).\n"
-    "The vuze file is also recognised when the length of the vuze file name\n"
-    "is one character less than the renamed java(w).exe.\n"
-    "You can install multiple JRE versions at the same machine without conflicts\n"
-    "An error is printed (message box for javaw) when the specifies JRE is not found\n"
-    "The command line arguments you specify when you start myapp.exe\n"
-    "are send to the main method in your main class\n"
-    "\n"
-    "row1   JRE version (eg 1.3) or the JRE home dir\n"
-    "row2   first argument\n"
-    "row3   second argument\n"
-    "etc.\n"
-    "\n"
-    "Lines starting with # are skipped.\n"
-    "Warning spaces are not allowed, \"-jar app.jar\" are TWO arguments.\n"
-    "\n"
-    "example of vuze file.\n"
-    "1.3\n"
-    "-jar\n"
-    "myprogram.jar\n"
-    "\n";
-
-static const char kAppendedJarHelp[] =
-    "\n"
-    "You can create an win32 native exe with an embedded jar file\n"
-    "Create a jar file with a main class specified in the manifest file\n"
-    "Open a msdos prompt and execute\n"
-    "copy /B java(w).exe+myapp.jar myapp.exe\n"
-    "Replace \"myapp\" by your own application name\n"
-    "The command line arguments you specify when you start myapp.exe\n"
-    "are send to the main method in your main class\n"
-    "Use javaw for a GUI application and java for a console application\n"
-    "This exe file can be used as a normal jar file at none windows platforms\n"
-    "Supply a unix script with your distribution\n"
-    "and give the \"-jar appname.exe\" argument to the java(w)\n"
-    "This version works only when the JRE 1.3 is installed\n"
-    "There are no requirements to the location of the JRE\n"
-    "Other installed JRE versions do not effect your program\n"
-    "An error is printed (message box for javaw) when the JRE 1.3 is not found\n"
-    "\n";
-
-// The paragraph that --help adds after the usage text: the options of
-// today's java command. %c is the separator of path lists.
-static const char kLongOptionHelp[] =
-    "\n"
-    "and the options of today's java command:\n"
-    "    @<file>       read options (and the class) from a file; \"@@\" for a\n"
-    "                  leading \"@\"; files are read up to the class, JAR or module\n"
-    "    --disable-@files\n"
-    "                  read no further argument files\n"
-    "    --class-path <path>\n"
-    "                  the same as -cp; in every class path an entry <dir>%c*\n"
-    "                  stands for the JAR files of <dir>\n"
-    "    -p <path>, --module-path <path>\n"
-    "                  A %c separated list of directories of modules\n"
-    "    --upgrade-module-path <path>\n"
-    "    --add-modules <module>[,<module>...]\n"
-    "    --limit-modules <module>[,<module>...]\n"
-    "    --add-exports <module>/<package>=<target-module>[,...]\n"
-    "    --add-opens <module>/<package>=<target-module>[,...]\n"
-    "    --add-reads <module>=<target-module>[,...]\n"
-    "    --patch-module <module>=<file>[%c<file>...]\n"
-    "    --enable-native-access <module>[,<module>...]\n"
-    "                  passed to the VM; the value follows the option or \"=\"\n"
-    "    -m <module>[/<class>], --module <module>[/<class>]\n"
-    "                  run the main class of a module (the one named, or the\n"
-    "                  module's own); the arguments after it go to main\n"
-    "    --enable-preview\n"
-    "                  allow the preview features of the language\n"
-    "    --version     print product version to the output stream and exit\n"
-    "    --show-version\n"
-    "                  print product version to the output stream and continue\n"
-    "    --dry-run     create the VM and load the main class, but do not run it\n"
-    "    --jlaunch-start-cache[=<folder>]\n"
-    "                  keep the runtime's archive of the application's classes\n"
-    "                  in the user's cache folder (or <folder>): the first start\n"
-    "                  makes it, the later ones start faster\n"
-    "    -splash:<image>  passed over: this launcher shows no splash screen\n"
-    "    --jlaunch-log <file>, --jlaunch-single-instance <name>,\n"
-    "    --jlaunch-java-missing <text>, --jlaunch-java-download <address>\n"
-    "                  a log, one instance, the words for a missing Java\n"
-    "                  (see the user guide)\n"
-    "    --help        print this help message to the output stream\n"
-    "The environment variable JDK_JAVA_OPTIONS holds options that go before\n"
-    "those of the command line.\n";
+// The text of a packed help text, as a new heap text. The texts are the
+// launcher's own, checked by its tests, so they always unpack; were one
+// damaged, it would print as the empty text.
+static char* NewUnpackedText(const PackedHelpText& packed) {
+    char* text = static_cast<char*>(AllocOrDie(packed.textLength + 1));
+    bool whole = Inflate(packed.bytes, packed.length, reinterpret_cast<unsigned char*>(text), packed.textLength);
+    text[whole ? packed.textLength : 0] = '\0';
+    return text;
+}
 
 static const char kHelpFileName[] = "Xusage.txt";
 
@@ -162,11 +65,18 @@ void PrintUsageText(const char* programName, const KnownVmTable& table) {
     PrintVmTypeLines(table, VmKind::Known);
     PrintVmTypeLines(table, VmKind::AliasedTo);
     WriteHelpText("                  The default VM is %s.\n\n", VmTypeOfName(table.entries[0].name));
-    WriteHelpText(kOptionSummary, kPathListSeparator);
+    char* summary = NewUnpackedText(kOptionSummary);
+    WriteHelpText(summary, kPathListSeparator);
+    std::free(summary);
 }
 
+// The paragraph that --help adds after the usage text, the options of
+// today's java command: its conversions are the directory separator, then
+// the separator of path lists twice (the option summary has that one once).
 void PrintLongOptionHelp() {
-    WriteHelpText(kLongOptionHelp, kDirSeparator, kPathListSeparator, kPathListSeparator);
+    char* help = NewUnpackedText(kLongOptionHelp);
+    WriteHelpText(help, kDirSeparator, kPathListSeparator, kPathListSeparator);
+    std::free(help);
 }
 
 bool ExtendedHelpPath(TextBuffer path) {
@@ -216,9 +126,16 @@ int PrintExtendedOptionHelp() {
     return 0;
 }
 
-void PrintDescriptorHelp() { WriteHelpText("%s", kDescriptorHelp); }
+// Prints a packed text that has no conversions.
+static void PrintPackedText(const PackedHelpText& packed) {
+    char* text = NewUnpackedText(packed);
+    WriteHelpText("%s", text);
+    std::free(text);
+}
 
-void PrintAppendedJarHelp() { WriteHelpText("%s", kAppendedJarHelp); }
+void PrintDescriptorHelp() { PrintPackedText(kDescriptorHelp); }
+
+void PrintAppendedJarHelp() { PrintPackedText(kAppendedJarHelp); }
 
 void PrintFullVersion(const char* programName) {
     WriteVersionLine(FormatNewText("%s full version \"" JLAUNCH_FULL_VERSION "\"\n", programName));
