@@ -149,7 +149,10 @@ OptionReading ReadOption(const char* argument) {
     OptionReading reading = {nullptr, nullptr, false, argument[0] != '-'};
     if (reading.endsOptions) return reading;
     for (const OptionRow& row : kOptionRows) {
-        if (!Matches(row, argument, &reading.value)) continue;
+        // Every spelling is "-" and at least one more character: a row whose
+        // second character differs cannot match, and most rows are passed by
+        // that one comparison (an option of no row, such as -D, by it alone).
+        if (row.spelling[1] != argument[1] || !Matches(row, argument, &reading.value)) continue;
         reading.row = &row;
         bool needsValue = row.value == ValueForm::Next || row.value == ValueForm::NextOrEquals;
         reading.valueFollows = needsValue && reading.value == nullptr;

@@ -107,7 +107,9 @@ TEST(OptionTable, EverySpellingReadsAsItsOwnRow) {
     ASSERT_GT(kOptionRowCount, 0);
     for (int i = 0; i < kOptionRowCount; i++) {
         const OptionRow& row = kOptionRows[i];
+        // The reader passes a row by its second character: none is "-" alone.
         ASSERT_EQ(row.spelling[0], '-') << row.spelling;
+        ASSERT_NE(row.spelling[1], '\0') << row.spelling;
         EXPECT_EQ(ReadOption(row.spelling).row, &row) << row.spelling;
         bool hasText = row.action == OptionAction::VmTranslation || row.action == OptionAction::ModuleValue;
         EXPECT_EQ(row.text != nullptr, hasText) << row.spelling;
