@@ -7,6 +7,7 @@
 
 #include "base/diagnostics.h"
 #include "base/texts.h"
+#include "options/option_table.h"
 #include "packaging/descriptor_tokens.h"
 #include "packaging/jar_discovery.h"
 #include "platform/path_rules.h"
@@ -241,7 +242,13 @@ StepOutcome SpliceDescriptorRows(const DescriptorRowTable& rows, Arguments comma
     for (int row = 1; row <= leading; ++row) {
         StepOutcome expanded = ExpandRow(expander, row, &rewritten[at]);
         if (expanded.failed) return expanded;
-        if (rewritten[at] != nullptr) at++;  // a row left out takes no place
+        if (rewritten[at] != nullptr) {
+            at++;
+        } else if (at > 1 && ReadOption(rewritten[at - 1]).valueFollows) {
+            // A row left out takes no place, and the option before it whose
+            // value it was (-cp) goes with it: the next row is not its value.
+            at--;
+        }
     }
     for (int index = 1; index < count; ++index) rewritten[at++] = arguments[index];
     rewritten[at] = nullptr;

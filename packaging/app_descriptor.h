@@ -43,8 +43,11 @@ const char* NewDescriptorName(const char* launcherPath);
 /// command-line arguments, on a new heap vector of any length. A row that is
 /// "$JARS_PATH$" stands for the list of the JARs in `launcherFolder` (made
 /// once); in every other row, the first included, $APP_DIR$ and ${NAME} are
-/// replaced (ExpandRowTokens). Ends the launch with status 1 at the first
-/// variable that is not set.
+/// replaced (ExpandRowTokens). When the folder holds the path-list separator
+/// a "$JARS_PATH$" row is left out with a warning, and so is the option row
+/// right before it whose value it was (-cp), so that the next row does not
+/// become its value.
+/// Ends the launch with status 1 at the first variable that is not set.
 StepOutcome SpliceDescriptorRows(const DescriptorRowTable& rows, Arguments given, const char* launcherFolder,
                                  PackagedCommand* packaged);
 

@@ -247,6 +247,31 @@ TEST_F(SpliceTest, NamesAndFoldersHoldingThePathListSeparatorStayOffTheList) {
     EXPECT_EQ(texts, (std::vector<std::string>{"myapp", "-Dx", "Main", "arg"}));
 }
 
+// A "$JARS_PATH$" row left out takes the option whose value it was with it:
+// the next row (the main class) does not become the class path. An option
+// with its value written in, or an argument file, stays.
+TEST_F(SpliceTest, TheOptionWhoseValueALeftOutRowWasIsLeftOutWithIt) {
+    std::string folder = Native("/apps/my") + kPathListSeparator + "app";
+    struct Case {
+        std::vector<std::string> rows;
+        std::vector<std::string> spliced;
+    } cases[] = {
+        {{"1.3", "-cp", "$JARS_PATH$", "Main"}, {"myapp", "Main", "arg"}},
+        {{"1.3", "-classpath", "$JARS_PATH$", "Main"}, {"myapp", "Main", "arg"}},
+        {{"1.3", "--class-path", "$JARS_PATH$", "Main"}, {"myapp", "Main", "arg"}},
+        {{"1.3", "-Dx", "-p", "$JARS_PATH$", "-cp", "$JARS_PATH$", "Main"}, {"myapp", "-Dx", "Main", "arg"}},
+        {{"1.3", "--class-path=lib", "$JARS_PATH$", "Main"}, {"myapp", "--class-path=lib", "Main", "arg"}},
+        {{"1.3", "@app.args", "$JARS_PATH$", "Main"}, {"myapp", "@app.args", "Main", "arg"}},
+        {{"1.3", "-Dx", "$JARS_PATH$", "Main"}, {"myapp", "-Dx", "Main", "arg"}},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        std::vector<std::string> texts = Splice(c.rows, {"myapp", "arg"}, nullptr, folder);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(texts, c.spliced) << c.rows[1] << " " << c.rows[2];
+    }
+}
+
 // Tokens in every row, the first included; "$JARS_PATH$" only as a whole row.
 TEST_F(SpliceTest, RowsWithTokensStandForTheFolderAndTheEnvironment) {
     setenv("JLAUNCH_SPLICE_DATA", "/data", 1);

@@ -143,14 +143,18 @@ def test_a_wildcard_leaves_out_a_jar_whose_name_holds_the_separator(sandbox, tar
     assert result.out_err_status == (expected, separator_warning("lib/" + evil, target), 0)
 
 
-def test_a_launcher_folder_holding_the_separator_leaves_the_jars_path_row_out(sandbox, target):
-    exe = app_with_jars_path(sandbox, launcher=f"ap{target.list_sep}p/bin/myapp")
+@pytest.mark.parametrize("spelling", ["-cp", "-classpath", "--class-path"])
+def test_a_launcher_folder_holding_the_separator_leaves_the_jars_path_row_out(sandbox, target, spelling):
+    home = sandbox.make_jre("runtimes/jre")
+    exe = sandbox.install_launcher(f"ap{target.list_sep}p/bin/myapp")
+    rows = f"{sandbox.native(home)}\n{spelling}\n$JARS_PATH$\nHello\n"
+    exe.with_suffix(".vuze").write_bytes(rows.encode("latin-1"))
     (exe.parent / "a.jar").write_bytes(b"")
-    result = sandbox.run(exe, "Hello")
+    result = sandbox.run(exe, "first")
     folder = sandbox.native(exe.parent)
     warning = (f"Warning: the launcher's folder `{folder}' holds the path separator `{target.list_sep}'; "
                "the $JARS_PATH$ row is left out\n")
-    # The row is gone, so -cp takes the next row as its value.
-    expected = ran("Hello", options=["-Djava.class.path=.", "-Djava.class.path=Hello",
-                                     command_property("Hello", ())])
+    # The class path option goes with the row: Hello stays the main class,
+    # on the default class path, and the user's argument stays its argument.
+    expected = ran("Hello", "first", options=["-Djava.class.path=.", command_property("Hello", ("first",))])
     assert result.out_err_status == (expected, warning, 0)
