@@ -145,13 +145,27 @@ static bool Matches(const OptionRow& row, const char* argument, const char** val
     return true;
 }
 
+// Whether some row's spelling has `c` as its second character (every
+// spelling is "-" and at least one more character): an argument whose second
+// character is no row's matches no row, as most options for the VM (-D, -agentlib:)
+// do not, and each pass reads it at one look. Made from the rows at the first
+// call.
+static bool SomeRowHasSecondCharacter(char c) {
+    static bool made = false;
+    static bool seen[256];
+    if (!made) {
+        for (const OptionRow& row : kOptionRows) seen[static_cast<unsigned char>(row.spelling[1])] = true;
+        made = true;
+    }
+    return seen[static_cast<unsigned char>(c)];
+}
+
 OptionReading ReadOption(const char* argument) {
     OptionReading reading = {nullptr, nullptr, false, argument[0] != '-'};
-    if (reading.endsOptions) return reading;
+    if (reading.endsOptions || !SomeRowHasSecondCharacter(argument[1])) return reading;
     for (const OptionRow& row : kOptionRows) {
-        // Every spelling is "-" and at least one more character: a row whose
-        // second character differs cannot match, and most rows are passed by
-        // that one comparison (an option of no row, such as -D, by it alone).
+        // A row whose second character differs cannot match: most rows are
+        // passed by that one comparison.
         if (row.spelling[1] != argument[1] || !Matches(row, argument, &reading.value)) continue;
         reading.row = &row;
         bool needsValue = row.value == ValueForm::Next || row.value == ValueForm::NextOrEquals;
