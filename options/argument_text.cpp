@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "base/diagnostics.h"
-#include "base/texts.h"
 
 namespace {
 
@@ -11,11 +10,15 @@ bool IsArgumentSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c ==
 
 bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 
-// Reads a text from start to end, one argument after another.
+// Reads a text from start to end, one argument after another, into one
+// block as long as the text and one byte more: every argument but the last
+// ends at a character that gives nothing (white space, a quote or a line
+// join), whose place takes its terminating NUL, and no character gives more
+// than one.
 struct TextReader {
     const char* at;
     const char* end;
-    char* argument;  // scratch for the argument being read; the text's length suffices
+    char* argument;  // the argument being read, in the block
     size_t length;
     bool inArgument;
     char quote;  // the open quote, or 0
@@ -93,7 +96,9 @@ struct TextReader {
     }
 
     void finishArgument(ArgumentList* arguments) {
-        AppendArgument(arguments, CopyText(argument, length));
+        argument[length] = '\0';
+        AppendArgument(arguments, argument);
+        argument += length + 1;
         length = 0;
         inArgument = false;
     }
@@ -102,7 +107,8 @@ struct TextReader {
 }  // namespace
 
 bool SplitArgumentText(const char* text, size_t length, ArgumentList* arguments) {
-    TextReader reader = {text, text + length, static_cast<char*>(AllocOrDie(length + 1)), 0, false, 0};
+    char* block = static_cast<char*>(AllocOrDie(length + 1));
+    TextReader reader = {text, text + length, block, 0, false, 0};
     while (!reader.atEnd()) {
         if (reader.quote != 0) {
             reader.readQuoted();
@@ -112,6 +118,6 @@ bool SplitArgumentText(const char* text, size_t length, ArgumentList* arguments)
     }
     bool closed = reader.quote == 0;
     if (reader.inArgument) reader.finishArgument(arguments);
-    std::free(reader.argument);
+    if (reader.argument == block) std::free(block);  // no argument
     return closed;
 }

@@ -23,7 +23,8 @@
 #include "options/argument_list.h"
 
 /// Appends the arguments of `text` (`length` bytes, which may hold NULs
-/// only as ordinary characters) to `arguments`, each a new heap text.
+/// only as ordinary characters) to `arguments`: texts in one new heap block,
+/// which the first of them begins (freeing it frees them all).
 /// False when the text ends inside a quote; the argument begun is appended
 /// all the same.
 bool SplitArgumentText(const char* text, size_t length, ArgumentList* arguments);

@@ -52,10 +52,8 @@ std::vector<std::string> ExpandPackArgumentFiles(const std::vector<std::string>&
         Bytes text = readFile(path);
         ArgumentList list = EmptyArgumentList();
         bool closed = SplitArgumentText(reinterpret_cast<const char*>(text.data()), text.size(), &list);
-        for (int i = 0; i < list.count; i++) {
-            expanded.emplace_back(list.items[i]);
-            std::free(const_cast<char*>(list.items[i]));
-        }
+        for (int i = 0; i < list.count; i++) expanded.emplace_back(list.items[i]);
+        if (list.count > 0) std::free(const_cast<char*>(list.items[0]));  // the block of all the texts
         std::free(list.items);
         if (!closed) throw PackError("the argument file " + path + " ends inside a quote");
     }
