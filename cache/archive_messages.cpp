@@ -8,9 +8,11 @@ namespace {
 
 // The filter's state: the VM prints a line in pieces (each decoration, the
 // blank, the message with its line feed), so a line that began with the
-// archive's tags is dropped piece by piece until its line feed.
+// archive's tags is dropped piece by piece until its line feed. Where a line
+// begins the filter cannot know: the application's own output (and the end
+// of "Exception in thread ..." lines, which the VM begins) does not pass
+// through it. So an archive line is told by the beginning of a piece.
 struct FilterState {
-    bool atLineStart = true;
     bool dropping = false;
     bool expectReason = false;  // the next piece is the message of a dropped archive line
     bool creationPhase = true;
@@ -47,7 +49,7 @@ int FilterVmOutput(FILE* stream, const char* format, va_list arguments) {
     va_end(copy);
     if (length < 0) return std::vfprintf(stream, format, arguments);
     bool endsLine = static_cast<size_t>(length) < sizeof piece && length > 0 && piece[length - 1] == '\n';
-    if (!state.dropping && state.atLineStart && IsArchiveLineStart(piece)) {
+    if (!state.dropping && IsArchiveLineStart(piece)) {
         state.dropping = true;
         state.expectReason = piece[0] == '[';
         if (state.creationPhase) state.refused = piece[0] == '[';
@@ -58,10 +60,8 @@ int FilterVmOutput(FILE* stream, const char* format, va_list arguments) {
     }
     if (state.dropping) {
         if (endsLine) state.dropping = false;
-        state.atLineStart = endsLine;
         return length;
     }
-    state.atLineStart = endsLine;
     return std::vfprintf(stream, format, arguments);
 }
 

@@ -74,4 +74,14 @@ TEST_F(ArchiveMessagesTest, LinesAtTheEndAreDroppedButAreNoRefusal) {
     EXPECT_FALSE(EndArchiveMessageCreationPhase().refused);
 }
 
+// An uncaught exception: the VM begins the line, the application's code
+// ends it, unseen by the filter; the archive's lines after it still go.
+TEST_F(ArchiveMessagesTest, ArchiveLinesAfterALineThatTheFilterDidNotSeeEndAreDropped) {
+    EndArchiveMessageCreationPhase();
+    Print(stream, "Exception in thread \"%s\" ", "main");
+    Print(stream, "%s\n", " AOTConfiguration recorded: /cache/app.aotconf");
+    LogLine(stream, "aot", "Skipping Foo: Failed verification");
+    EXPECT_EQ(Written(), "Exception in thread \"main\" ");
+}
+
 }  // namespace

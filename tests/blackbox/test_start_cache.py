@@ -288,6 +288,19 @@ def test_real_vm_first_run_makes_one_archive_and_later_runs_use_it(sandbox, targ
 
 @pytest.mark.realvm
 @REAL_VMS
+def test_real_vm_a_run_that_ends_with_an_exception_prints_only_the_exception(sandbox, target, vm):
+    exe, jar = real_tree(sandbox, target, vm)
+    folder = sandbox.root / "cache"
+    args = ["-cp", str(jar), "NoSuchClass"]
+    plain = sandbox.run(exe, *args)
+    assert (plain.stdout, plain.status) == ("", 1)
+    assert plain.stderr.startswith('Exception in thread "main" java.lang.NoClassDefFoundError: NoSuchClass\n')
+    assert sandbox.run(exe, f"--jlaunch-start-cache={folder}", *args).out_err_status == plain.out_err_status
+    wait_for_one_archive(folder)
+
+
+@pytest.mark.realvm
+@REAL_VMS
 def test_real_vm_a_changed_jar_gets_a_new_archive_without_a_warning(sandbox, target, vm):
     exe, jar = real_tree(sandbox, target, vm)
     folder = sandbox.root / "cache"
