@@ -115,6 +115,17 @@ jclass FindMainClass(JNIEnv* env, const char* name) {
     return mainClass;
 }
 
+bool ClearNoSuchMethodError(JNIEnv* env) {
+    jthrowable pending = env->functions->ExceptionOccurred(env);
+    if (pending == nullptr) return true;
+    env->functions->ExceptionClear(env);
+    jclass noSuchMethod = env->functions->FindClass(env, "java/lang/NoSuchMethodError");
+    if (noSuchMethod == nullptr) return false;
+    if (env->functions->IsInstanceOf(env, pending, noSuchMethod)) return true;
+    env->functions->Throw(env, pending);
+    return false;
+}
+
 jstring ReadJarMainClass(JNIEnv* env, const char* jarFileName) {
     jclass jarFileClass = env->functions->FindClass(env, "java/util/jar/JarFile");
     if (jarFileClass == nullptr) return nullptr;

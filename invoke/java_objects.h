@@ -14,6 +14,12 @@ jobjectArray MakeJavaStringArray(JNIEnv* env, const char* const* texts, int coun
 /// The class of that name, dots read as slashes; null with the VM's exception pending.
 jclass FindMainClass(JNIEnv* env, const char* name);
 
+/// After a method lookup that gave null: true, with the exception cleared,
+/// when it was NoSuchMethodError (or none was pending), that is the method
+/// is not there; false, with the exception pending again, for anything else
+/// (the class's initializer failed, say).
+bool ClearNoSuchMethodError(JNIEnv* env);
+
 /// The Main-Class attribute of the JAR's manifest; null when absent (no
 /// exception) or on failure (exception pending).
 jstring ReadJarMainClass(JNIEnv* env, const char* jarFileName);

@@ -22,6 +22,7 @@
 #include "base/diagnostics.h"
 #include "base/launch_report.h"
 #include "base/launch_types.h"
+#include "base/texts.h"
 #include "cache/start_cache.h"
 #include "desktop/desktop_settings.h"
 #include "desktop/java_missing.h"
@@ -31,7 +32,10 @@
 #include "help/help_texts.h"
 #include "invoke/exception_text.h"
 #include "invoke/java_objects.h"
+#include "invoke/launcher_agent.h"
+#include "invoke/main_method.h"
 #include "invoke/module_main.h"
+#include "invoke/uncaught_exception.h"
 #include "invoke/vm_binding.h"
 #include "options/argument_files.h"
 #include "options/class_path_wildcards.h"
@@ -42,6 +46,7 @@
 #include "options/vm_type_selection.h"
 #include "packaging/app_descriptor.h"
 #include "packaging/embedded_rows.h"
+#include "packaging/executable_jar.h"
 #include "packaging/jar_discovery.h"
 #include "platform/path_rules.h"
 #include "platform/platform.h"
@@ -65,6 +70,7 @@ struct Launch {
     const char* descriptorPath = nullptr;  // the descriptor read, or the one looked for
     DesktopSettings desktop;
     PathText jreHome;
+    int runtimeRelease = 0;                   // the runtime's Java release, 0 when unknown
     KnownVmTable knownVms;
     const char* vmType = nullptr;
     PathText vmLibraryPath;
@@ -76,10 +82,12 @@ struct Launch {
     JavaVM* vm = nullptr;
     JNIEnv* env = nullptr;
     const char* mainClassName = nullptr;  // the class named on the command line, if any
+    const char* mainClassLabel = nullptr;     // the main class's name, kept for messages
+    const char* agentClass = nullptr;         // the executable JAR's Launcher-Agent-Class
     int exitStatus = kExitFailure;
     const char* failureMessage = nullptr;
     jclass mainClass = nullptr;
-    jmethodID mainMethod = nullptr;
+    MainMethod main;
 };
 
 // A copy of main's vector, as the process was started: the steps rewrite
@@ -204,6 +212,7 @@ void PrepareRuntime(Launch& launch) {
     EndIfFailed(launch, ReadKnownVms(launch.jreHome.text(), &launch.knownVms));
     EndIfFailed(launch, SelectVmType(launch.knownVms, &launch.arguments, &launch.vmType));
     EndIfFailed(launch, LocateVmLibrary(launch.jreHome.text(), launch.vmType, launch.vmLibraryPath));
+    launch.runtimeRelease = RuntimeFeatureRelease(launch.jreHome.text());
 }
 
 // Loads the VM library and binds its entry points; status 6 on failure. The
@@ -290,6 +299,9 @@ void ParseCommandLine(Launch& launch) {
     launch.mainClassName = launch.command.mainClassName;
     const char* jarFile = launch.command.jarFile;
     if (jarFile != nullptr) SetClassPathOption(&launch.vmOptions, jarFile);
+    if (jarFile != nullptr && !launch.command.versionRequested) {
+        EndIfFailed(launch, PrepareExecutableJar(jarFile, launch.runtimeRelease, &launch.vmOptions, &launch.agentClass));
+    }
     PrepareModuleToRun(launch);
     const char* subject = launch.mainClassName != nullptr ? launch.mainClassName : launch.command.moduleOperand;
     SetCommandProperty(&launch.vmOptions, subject, jarFile, launch.arguments.count, launch.arguments.vector);
@@ -410,6 +422,7 @@ void PrintLaunchListing(const Launch& launch, int64_t creationStart) {
 void ResolveModuleMainClass(Launch& launch) {
     const char* className = launch.module.mainClass;
     ModuleMainSearch search = FindModuleMainClass(launch.env, launch.module.module, &className, &launch.mainClass);
+    launch.mainClassLabel = className;
     if (search == ModuleMainSearch::Found) return;
     if (search == ModuleMainSearch::ExceptionPending && ExceptionPending(launch)) DescribeAndLeave(launch);
     launch.failureMessage = ModuleSearchFailureMessage(search, launch.module.module, className);
@@ -440,23 +453,44 @@ void ResolveMainClass(Launch& launch) {
     if (classNameUtf == nullptr) DescribeAndLeave(launch);
     launch.mainClass = FindMainClass(launch.env, classNameUtf);
     if (launch.mainClass == nullptr) DescribeAndLeave(launch);
+    launch.mainClassLabel = CopyText(classNameUtf);
     launch.env->functions->ReleaseStringUTFChars(launch.env, className, classNameUtf);
 }
 
-// A static main(String[]).
-void FindMainMethod(Launch& launch) {
-    launch.mainMethod = launch.env->functions->GetStaticMethodID(launch.env, launch.mainClass, "main",
-                                                                 "([Ljava/lang/String;)V");
-    if (launch.mainMethod != nullptr) return;
-    if (ExceptionPending(launch)) DescribeAndLeave(launch);
+[[noreturn]] void LeaveWithoutMain(Launch& launch) {
     launch.failureMessage = "No main method found in specified class.";
     LeaveLaunch(launch);
 }
 
-// main must be public; only the public bit is tested.
+// Java 25 and newer: a static or an instance main, with a String[] or
+// without parameters, as the runtime's own rules choose it.
+void ChooseMainOfJava25(Launch& launch) {
+    MainChoice choice = ChooseMainMethod(launch.env, launch.mainClass, &launch.main);
+    if (choice == MainChoice::Found) return;
+    if (choice == MainChoice::ExceptionPending && ExceptionPending(launch)) DescribeAndLeave(launch);
+    if (choice == MainChoice::NoMain || choice == MainChoice::ExceptionPending) LeaveWithoutMain(launch);
+    launch.failureMessage = MainChoiceFailureMessage(choice, launch.mainClassLabel);
+    LeaveLaunch(launch);
+}
+
+// Before Java 25: a static main(String[]), which must be public.
+void FindMainMethod(Launch& launch) {
+    if (launch.runtimeRelease >= 25) {
+        ChooseMainOfJava25(launch);
+        return;
+    }
+    launch.main.method = launch.env->functions->GetStaticMethodID(launch.env, launch.mainClass, "main",
+                                                                  "([Ljava/lang/String;)V");
+    if (launch.main.method != nullptr) return;
+    if (ExceptionPending(launch)) DescribeAndLeave(launch);
+    LeaveWithoutMain(launch);
+}
+
+// A classic main must be public; only the public bit is tested.
 void RequirePublicMain(Launch& launch) {
+    if (launch.runtimeRelease >= 25) return;
     JNIEnv* env = launch.env;
-    jobject method = env->functions->ToReflectedMethod(env, launch.mainClass, launch.mainMethod, JNI_TRUE);
+    jobject method = env->functions->ToReflectedMethod(env, launch.mainClass, launch.main.method, JNI_TRUE);
     if (method == nullptr) DescribeAndLeave(launch);
     jmethodID getModifiers =
         env->functions->GetMethodID(env, env->functions->GetObjectClass(env, method), "getModifiers", "()I");
@@ -475,14 +509,39 @@ void EndDryRun(Launch& launch) {
     LeaveLaunch(launch);
 }
 
+// The executable JAR's Launcher-Agent-Class starts before main; when it
+// cannot, the launch ends with status 1.
+void StartAgent(Launch& launch) {
+    if (launch.agentClass == nullptr) return;
+    std::fflush(stdout);
+    AgentStart start = StartLauncherAgent(launch.env, launch.agentClass);
+    if (start == AgentStart::Started) return;
+    if (start == AgentStart::ExceptionPending) DescribeAndLeave(launch);
+    launch.failureMessage = AgentStartFailureMessage(start, launch.agentClass);
+    LeaveLaunch(launch);
+}
+
+// An exception out of main goes to the main thread's uncaught-exception
+// handler when one is set; the status stays 1 unless the handler ends the
+// process with its own. Without a handler the VM describes it, as ever. A
+// windowed launcher's box names the exception either way.
+[[noreturn]] void HandOverAndLeave(Launch& launch) {
+    std::fflush(stdout);
+    JNIEnv* env = launch.env;
+    jthrowable thrown = env->functions->ExceptionOccurred(env);
+    if (!HandOverToUncaughtHandler(env, thrown)) DescribeAndLeave(launch);
+    if (launch.showReport != nullptr) AppendExceptionLine(&launch.report.errors, env, thrown);
+    LeaveLaunch(launch);
+}
+
 // The arguments, the call of main, and the detach of the main thread.
 [[noreturn]] void RunMain(Launch& launch) {
     jobjectArray mainArgs = MakeJavaStringArray(launch.env, launch.arguments.vector, launch.arguments.count);
     if (mainArgs == nullptr) DescribeAndLeave(launch);
     ReleaseDescriptorRows(&launch.descriptorRows);
     std::fflush(stdout);
-    launch.env->functions->CallStaticVoidMethod(launch.env, launch.mainClass, launch.mainMethod, mainArgs);
-    if (ExceptionPending(launch)) DescribeAndLeave(launch);
+    InvokeMainMethod(launch.env, launch.mainClass, launch.main, mainArgs);
+    if (ExceptionPending(launch)) HandOverAndLeave(launch);
     if (launch.vm->functions->DetachCurrentThread(launch.vm) != 0) {
         launch.failureMessage = "Could not detach main thread.";
         LeaveLaunch(launch);
@@ -528,5 +587,6 @@ void RunLaunchSequence(int argumentCount, char** argumentVector, LaunchReportCal
     FindMainMethod(launch);
     RequirePublicMain(launch);
     EndDryRun(launch);
+    StartAgent(launch);
     RunMain(launch);
 }

@@ -6,7 +6,9 @@
 #include "base/bounded_text.h"
 #include "base/diagnostics.h"
 #include "platform/platform.h"
+#include "runtime/release_file.h"
 #include "runtime/runtime_layout.h"
+#include "runtime/version_requirement.h"
 
 bool RuntimeHasModules(const char* jreHome) {
     char* image = FormatNewText(kModulesImageFormat, jreHome);
@@ -19,4 +21,13 @@ StepOutcome RequireModuleRuntime(const char* jreHome, const char* option) {
     if (RuntimeHasModules(jreHome)) return Proceed();
     static const char kFormat[] = "Error: the Java runtime %s is older than Java 9 and has no modules (%s)";
     return EndWith(kExitFailure, FormatNewText(kFormat, jreHome, option));
+}
+
+int RuntimeFeatureRelease(const char* jreHome) {
+    PathText javaVersion;
+    JavaVersion version;
+    if (ReadReleaseVersion(jreHome, javaVersion) && ParseRuntimeVersion(javaVersion.text(), &version)) {
+        return static_cast<int>(version.numbers[0]);
+    }
+    return RuntimeHasModules(jreHome) ? 9 : 0;
 }

@@ -1,4 +1,4 @@
-// Whether a runtime knows modules at all.
+// Whether a runtime knows modules at all, and which Java release it is.
 #pragma once
 
 #include "base/launch_types.h"
@@ -13,3 +13,9 @@ bool RuntimeHasModules(const char* jreHome);
 /// no modules (<option>)", where `option` is the first option of the command
 /// line that needs modules.
 StepOutcome RequireModuleRuntime(const char* jreHome, const char* option);
+
+/// The runtime's feature release, known before any VM exists: the first
+/// number of the JAVA_VERSION of its "release" file ("25.0.1" gives 25,
+/// "1.8.0_392" gives 8); without a readable version, 9 for a runtime that
+/// has modules and 0 (unknown: the classic rules) for one that has none.
+int RuntimeFeatureRelease(const char* jreHome);

@@ -25,6 +25,11 @@
 //                          and ends the process with status 0, as a real VM does
 //   TESTVM_MAIN_WAIT       main of "Desktop" waits until this file exists
 //   TESTVM_WINDOW          main of "Desktop" (Windows) shows a window: see ShowApplicationWindow
+//   TESTVM_UNCAUGHT_HANDLER "thread": the main thread has a handler of its own
+//                          (app.CrashReporter); "default": a default handler
+//                          is set (app.DefaultReporter); else neither
+//   TESTVM_HANDLER_EXIT    the handler ends the process with this status
+//   TESTVM_HANDLER_THROWS  the handler throws a RuntimeException
 //   TESTVM_FAIL            GetStringUTFChars, NewStringUTF, NewString, NewObjectArray,
 //                          ToReflectedMethod, NewByteArray, Throwable.toString or
 //                          FindClass:<name> fail with a pending OutOfMemoryError "injected"
@@ -45,6 +50,19 @@
 // class greeting.Greeting). ModuleLayer.boot().findModule, Optional,
 // Module.getDescriptor, ModuleDescriptor.mainClass and Class.forName(Module,
 // String) work on them.
+//
+// The launched classes of the main-method rules of Java 25: StaticNoArgs
+// (static main()), InstanceMain (instance main(String[])), InstanceNoArgs
+// (instance main()), InheritsMain (main(String[]) inherited from the
+// abstract AbstractBase), PrivateMain (private static main(String[]) and
+// static main()), NoConstructor (instance main(), private constructor),
+// MainInterface (a default main() in an interface), FailsInit (its
+// initializer throws on the first method lookup). Their mains print what
+// they are and what they got. Agents: app.Agent (agentmain(String)),
+// app.InstrumentedAgent (agentmain(String, Instrumentation)),
+// app.ThrowingAgent and app.NoAgentMain. Thread, ThreadGroup and the
+// uncaught-exception handlers follow TESTVM_UNCAUGHT_HANDLER;
+// ModuleFinder.ofSystem().findAll() holds five modules, not sorted.
 //
 // Objects live on the heap and are never freed; a local reference is simply
 // the object's address.
@@ -76,12 +94,15 @@ namespace {
 
 constexpr unsigned objectMagic = 0x7e57f00d;
 constexpr int modifierPublic = 1;
+constexpr int modifierPrivate = 2;
 constexpr int modifierStatic = 8;
+constexpr int modifierInterface = 0x200;
+constexpr int modifierAbstract = 0x400;
 constexpr const char* mainSignature = "([Ljava/lang/String;)V";
 
 enum class Kind {
     Class, String, ByteArray, ObjectArray, JarFile, Manifest, Attributes, Method, Throwable,
-    ModuleLayer, Optional, Module, ModuleDescriptor,
+    ModuleLayer, Optional, Module, ModuleDescriptor, Instance,
 };
 
 struct MethodInfo;
@@ -286,6 +307,31 @@ FILE* OpenNamedFile(const Object* path) {
 
 /// The option string of the last -Djava.class.path= that JNI_CreateJavaVM was given.
 std::string classPathOption;
+
+/// The classes each class extends or implements.
+const std::map<std::string, std::vector<std::string>> supertypes = {
+    {"InheritsMain", {"AbstractBase"}},
+    {"app/CrashReporter", {"java/lang/Thread$UncaughtExceptionHandler"}},
+    {"app/DefaultReporter", {"java/lang/Thread$UncaughtExceptionHandler"}},
+    {"java/lang/ThreadGroup", {"java/lang/Thread$UncaughtExceptionHandler"}},
+};
+
+/// True when `name` is `type` or extends or implements it.
+bool IsSubtype(const std::string& name, const std::string& type) {
+    if (name == type) return true;
+    auto found = supertypes.find(name);
+    if (found == supertypes.end()) return false;
+    for (const std::string& super : found->second) {
+        if (IsSubtype(super, type)) return true;
+    }
+    return false;
+}
+
+/// The environment variable's value, or "".
+std::string Variable(const char* name) {
+    const char* value = getenv(name);
+    return value == nullptr ? "" : value;
+}
 
 // ---------------------------------------------------------------------------
 // Java methods of the fake classes
@@ -674,6 +720,136 @@ jvalue ClassForNameInModule(const MethodInfo&, Object*, va_list* args) {
     return ObjectValue(nullptr);
 }
 
+/// main() of the fixture classes without arguments.
+jvalue PrintMainWithoutArguments(const MethodInfo& method, Object* self, va_list*) {
+    printf("testvm: main() of %s %s\n", method.className, self == nullptr ? "static" : "on an instance");
+    return IntValue(0);
+}
+
+/// The instance main(String[]): like the static one, and says it ran on an instance.
+jvalue PrintInstanceMainArguments(const MethodInfo& method, Object* self, va_list* args) {
+    printf("testvm: instance main of %s on a %s\n", method.className, self->className.c_str());
+    return PrintMainArguments(method, self, args);
+}
+
+/// A constructor without parameters of a fixture class.
+jvalue ConstructInstance(const MethodInfo& method, Object*, va_list*) {
+    printf("testvm: new %s\n", method.className);
+    return ObjectValue(NewHeapObject(Kind::Instance, method.className));
+}
+
+/// Class.getModifiers(): public, and abstract or an interface for the fixtures that are.
+jvalue GetClassModifiers(const MethodInfo&, Object* self, va_list*) {
+    int modifiers = modifierPublic;
+    if (self->className == "AbstractBase") modifiers |= modifierAbstract;
+    if (self->className == "MainInterface") modifiers |= modifierAbstract | modifierInterface;
+    return IntValue(modifiers);
+}
+
+/// The one Thread object, the main thread's.
+Object* MainThread() {
+    static Object* thread = NewHeapObject(Kind::Instance, "java/lang/Thread");
+    return thread;
+}
+
+/// Thread.currentThread().
+jvalue CurrentThread(const MethodInfo&, Object*, va_list*) { return ObjectValue(MainThread()); }
+
+/// Thread.getUncaughtExceptionHandler(): its own handler, else its thread group.
+jvalue GetUncaughtHandler(const MethodInfo&, Object*, va_list*) {
+    bool own = Variable("TESTVM_UNCAUGHT_HANDLER") == "thread";
+    return ObjectValue(NewHeapObject(Kind::Instance, own ? "app/CrashReporter" : "java/lang/ThreadGroup"));
+}
+
+/// Thread.getDefaultUncaughtExceptionHandler(): null unless one is set.
+jvalue GetDefaultUncaughtHandler(const MethodInfo&, Object*, va_list*) {
+    if (Variable("TESTVM_UNCAUGHT_HANDLER") != "default") return ObjectValue(nullptr);
+    return ObjectValue(NewHeapObject(Kind::Instance, "app/DefaultReporter"));
+}
+
+/// uncaughtException(Thread, Throwable) of the handlers and of the thread
+/// group, which passes it to the default handler or prints it as the VM does.
+jvalue UncaughtException(const MethodInfo&, Object* self, va_list* args) {
+    Object* thread = Deref(va_arg(*args, jobject), Kind::Instance, "uncaughtException");
+    Object* thrown = Deref(va_arg(*args, jobject), Kind::Throwable, "uncaughtException");
+    if (thread != MainThread()) Fatal("uncaughtException given another thread than the main thread", "");
+    std::string handler = self->className;
+    if (handler == "java/lang/ThreadGroup") {
+        if (Variable("TESTVM_UNCAUGHT_HANDLER") != "default") {
+            fprintf(stderr, "Exception in thread \"main\" %s\n", DottedName(thrown->className).c_str());
+            return IntValue(0);
+        }
+        printf("testvm: the thread group passes the exception on\n");
+        handler = "app/DefaultReporter";
+    }
+    printf("testvm: uncaughtException by %s in thread main: %s%s%s\n", handler.c_str(),
+           DottedName(thrown->className).c_str(), thrown->hasMessage ? ": " : "",
+           thrown->hasMessage ? thrown->bytes.c_str() : "");
+    std::string exitStatus = Variable("TESTVM_HANDLER_EXIT");
+    if (!exitStatus.empty()) {
+        printf("testvm: the handler ends the process with %s\n", exitStatus.c_str());
+        fflush(stdout);
+        exit(atoi(exitStatus.c_str()));
+    }
+    if (!Variable("TESTVM_HANDLER_THROWS").empty()) Throw("java/lang/RuntimeException", "thrown by the handler");
+    return IntValue(0);
+}
+
+/// The system modules, in the order the double's finder keeps them.
+const char* const systemModules[] = {"java.base@25-testvm", "jdk.jfr.streaming@25-testvm", "app", "jdk.jfr@25-testvm",
+                                     "greeting@1.0"};
+
+/// ModuleFinder.ofSystem().
+jvalue SystemModuleFinder(const MethodInfo&, Object*, va_list*) {
+    return ObjectValue(NewHeapObject(Kind::Instance, "java/lang/module/ModuleFinder"));
+}
+
+/// ModuleFinder.findAll(): a Set of ModuleReference.
+jvalue FindAllModules(const MethodInfo&, Object*, va_list*) {
+    Object* set = NewHeapObject(Kind::Instance, "java/util/Set");
+    for (const char* module : systemModules) {
+        Object* reference = NewHeapObject(Kind::Instance, "java/lang/module/ModuleReference");
+        reference->bytes = module;
+        set->elements.push_back(reference);
+    }
+    return ObjectValue(set);
+}
+
+/// Set.toArray().
+jvalue SetToArray(const MethodInfo&, Object* self, va_list*) {
+    Object* array = NewHeapObject(Kind::ObjectArray, "[Ljava/lang/Object;");
+    array->elementClass = "java/lang/Object";
+    array->elements = self->elements;
+    return ObjectValue(array);
+}
+
+/// ModuleReference.descriptor().
+jvalue ReferenceDescriptor(const MethodInfo&, Object* self, va_list*) {
+    Object* descriptor = NewHeapObject(Kind::ModuleDescriptor, "java/lang/module/ModuleDescriptor");
+    descriptor->bytes = self->bytes;
+    return ObjectValue(descriptor);
+}
+
+/// ModuleDescriptor.toNameAndVersion().
+jvalue ToNameAndVersion(const MethodInfo&, Object* self, va_list*) {
+    Object* text = NewHeapObject(Kind::String, "java/lang/String");
+    text->bytes = self->bytes;
+    return ObjectValue(text);
+}
+
+/// agentmain of the agents: names the agent and its argument.
+jvalue AgentMain(const MethodInfo& method, Object*, va_list* args) {
+    Object* argument = Deref(va_arg(*args, jobject), Kind::String, "agentmain");
+    printf("testvm: agentmain of %s with \"%s\"\n", method.className, argument->bytes.c_str());
+    return IntValue(0);
+}
+
+/// agentmain of app.ThrowingAgent.
+jvalue ThrowFromAgent(const MethodInfo&, Object*, va_list*) {
+    Throw("java/lang/IllegalStateException", "thrown by the agent");
+    return IntValue(0);
+}
+
 /// A class whose name is not ASCII, "Grüße", in modified UTF-8.
 constexpr const char* nonAsciiClass = "Gr\xc3\xbc\xc3\x9f" "e";
 
@@ -707,6 +883,39 @@ const MethodInfo methodTable[] = {
     {"NotPublic", "main", mainSignature, modifierStatic, PrintMainArguments},
     {"ClassPath", "main", mainSignature, modifierPublic | modifierStatic, PrintClassPath},
     {nonAsciiClass, "main", mainSignature, modifierPublic | modifierStatic, PrintMainArguments},
+    {"java/lang/reflect/Constructor", "getModifiers", "()I", modifierPublic, GetModifiers},
+    {"java/lang/Class", "getModifiers", "()I", modifierPublic, GetClassModifiers},
+    {"StaticNoArgs", "main", "()V", modifierStatic, PrintMainWithoutArguments},
+    {"InstanceMain", "main", mainSignature, modifierPublic, PrintInstanceMainArguments},
+    {"InstanceMain", "<init>", "()V", modifierPublic, ConstructInstance},
+    {"InstanceNoArgs", "main", "()V", 0, PrintMainWithoutArguments},
+    {"InstanceNoArgs", "<init>", "()V", 0, ConstructInstance},
+    {"AbstractBase", "main", mainSignature, modifierPublic, PrintInstanceMainArguments},
+    {"AbstractBase", "<init>", "()V", modifierPublic, ConstructInstance},
+    {"InheritsMain", "<init>", "()V", modifierPublic, ConstructInstance},
+    {"PrivateMain", "main", mainSignature, modifierPrivate | modifierStatic, PrintMainArguments},
+    {"PrivateMain", "main", "()V", modifierStatic, PrintMainWithoutArguments},
+    {"NoConstructor", "main", "()V", modifierPublic, PrintMainWithoutArguments},
+    {"NoConstructor", "<init>", "()V", modifierPrivate, ConstructInstance},
+    {"MainInterface", "main", "()V", modifierPublic, PrintMainWithoutArguments},
+    {"java/lang/Thread", "currentThread", "()Ljava/lang/Thread;", modifierPublic | modifierStatic, CurrentThread},
+    {"java/lang/Thread", "getUncaughtExceptionHandler", "()Ljava/lang/Thread$UncaughtExceptionHandler;",
+     modifierPublic, GetUncaughtHandler},
+    {"java/lang/Thread", "getDefaultUncaughtExceptionHandler", "()Ljava/lang/Thread$UncaughtExceptionHandler;",
+     modifierPublic | modifierStatic, GetDefaultUncaughtHandler},
+    {"java/lang/Thread$UncaughtExceptionHandler", "uncaughtException", "(Ljava/lang/Thread;Ljava/lang/Throwable;)V",
+     modifierPublic | modifierAbstract, UncaughtException},
+    {"java/lang/module/ModuleFinder", "ofSystem", "()Ljava/lang/module/ModuleFinder;", modifierPublic | modifierStatic,
+     SystemModuleFinder},
+    {"java/lang/module/ModuleFinder", "findAll", "()Ljava/util/Set;", modifierPublic, FindAllModules},
+    {"java/util/Set", "toArray", "()[Ljava/lang/Object;", modifierPublic, SetToArray},
+    {"java/lang/module/ModuleReference", "descriptor", "()Ljava/lang/module/ModuleDescriptor;", modifierPublic,
+     ReferenceDescriptor},
+    {"java/lang/module/ModuleDescriptor", "toNameAndVersion", "()Ljava/lang/String;", modifierPublic, ToNameAndVersion},
+    {"app/Agent", "agentmain", "(Ljava/lang/String;)V", modifierPublic | modifierStatic, AgentMain},
+    {"app/InstrumentedAgent", "agentmain", "(Ljava/lang/String;Ljava/lang/instrument/Instrumentation;)V",
+     modifierPublic | modifierStatic, AgentMain},
+    {"app/ThrowingAgent", "agentmain", "(Ljava/lang/String;)V", modifierPublic | modifierStatic, ThrowFromAgent},
 };
 
 /// True when FindClass knows the class; the version classes depend on TESTVM_VERSION_CLASS.
@@ -717,6 +926,11 @@ bool ClassExists(const std::string& name) {
         "java/lang/ModuleLayer", "java/util/Optional", "java/lang/Module", "java/lang/module/ModuleDescriptor",
         "java/lang/Class",
         "ClassPath", nonAsciiClass,
+        "java/lang/NoSuchMethodError", "java/lang/Thread", "java/lang/ThreadGroup",
+        "java/lang/Thread$UncaughtExceptionHandler", "java/lang/module/ModuleFinder", "java/util/Set",
+        "java/lang/module/ModuleReference", "StaticNoArgs", "InstanceMain", "InstanceNoArgs", "AbstractBase",
+        "InheritsMain", "PrivateMain", "NoConstructor", "MainInterface", "FailsInit", "app/Agent",
+        "app/InstrumentedAgent", "app/ThrowingAgent", "app/NoAgentMain",
     };
     for (const char* known : fixedClasses) {
         if (name == known) {
@@ -731,10 +945,15 @@ bool ClassExists(const std::string& name) {
     return name == "java/lang/VersionProps" && variant == "props";
 }
 
-/// True when the method belongs to that class: declared by it, or by
+/// True when the method belongs to that class: declared by it or a class it
+/// extends or implements (constructors excepted), or by
 /// java/lang/Throwable and inherited by one of the thrown classes.
 bool MethodOfClass(const MethodInfo& method, const std::string& className) {
-    if (className == method.className) {
+    // Constructors belong to their own class alone; other methods are inherited.
+    if (strcmp(method.name, "<init>") == 0) {
+        return className == method.className;
+    }
+    if (IsSubtype(className, method.className)) {
         return true;
     }
     return strcmp(method.className, "java/lang/Throwable") == 0 && throwableClasses.count(className) != 0;
@@ -819,6 +1038,12 @@ jmethodID JNICALL GetMethodID(JNIEnv* env, jclass cls, const char* name, const c
 jmethodID JNICALL GetStaticMethodID(JNIEnv* env, jclass cls, const char* name, const char* signature) {
     CheckEnv(env);
     Object* mirror = Deref(cls, Kind::Class, "GetStaticMethodID");
+    static bool initialized = false;
+    if (mirror->className == "FailsInit" && !initialized) {
+        initialized = true;
+        Throw("java/lang/ExceptionInInitializerError", nullptr);
+        return nullptr;
+    }
     if (mirror->className == "NoMainQuiet") {
         return nullptr;
     }
@@ -934,7 +1159,8 @@ jvalue CallInstance(JNIEnv* env, jobject obj, jmethodID methodID, const char* re
     CheckEnv(env);
     Object* self = DerefAny(obj, call);
     const MethodInfo& method = DerefMethod(methodID, call);
-    CheckCall(method, self->className, false, returnTypes, call);
+    // A Class object is an instance of java/lang/Class, whatever class it stands for.
+    CheckCall(method, self->kind == Kind::Class ? "java/lang/Class" : self->className, false, returnTypes, call);
     return Invoke(method, self, args);
 }
 
@@ -996,7 +1222,9 @@ jobject JNICALL ToReflectedMethod(JNIEnv* env, jclass cls, jmethodID methodID, j
         ThrowInjectedFailure();
         return nullptr;
     }
-    Object* reflected = NewHeapObject(Kind::Method, "java/lang/reflect/Method");
+    bool constructor = strcmp(method.name, "<init>") == 0;
+    Object* reflected =
+        NewHeapObject(Kind::Method, constructor ? "java/lang/reflect/Constructor" : "java/lang/reflect/Method");
     reflected->method = &method;
     return Ref(reflected);
 }
@@ -1084,6 +1312,45 @@ void JNICALL ExceptionDescribe(JNIEnv* env) {
 void JNICALL ExceptionClear(JNIEnv* env) {
     CheckEnv(env);
     pendingException = nullptr;
+}
+
+jint JNICALL ThrowObject(JNIEnv* env, jthrowable throwable) {
+    CheckEnv(env);
+    pendingException = Deref(throwable, Kind::Throwable, "Throw");
+    return 0;
+}
+
+jboolean JNICALL IsInstanceOf(JNIEnv* env, jobject obj, jclass cls) {
+    CheckEnv(env);
+    Object* mirror = Deref(cls, Kind::Class, "IsInstanceOf");
+    if (obj == nullptr) return JNI_TRUE;
+    Object* object = DerefAny(obj, "IsInstanceOf");
+    return IsSubtype(object->kind == Kind::Class ? "java/lang/Class" : object->className, mirror->className) ? JNI_TRUE
+                                                                                                            : JNI_FALSE;
+}
+
+void JNICALL CallVoidMethod(JNIEnv* env, jobject obj, jmethodID methodID, ...) {
+    va_list args;
+    va_start(args, methodID);
+    CallInstance(env, obj, methodID, "V", "CallVoidMethod", &args);
+    va_end(args);
+}
+
+jsize JNICALL GetArrayLength(JNIEnv* env, jarray array) {
+    CheckEnv(env);
+    Object* object = DerefAny(array, "GetArrayLength");
+    if (object->kind == Kind::ByteArray) return static_cast<jsize>(object->bytes.size());
+    return static_cast<jsize>(Deref(array, Kind::ObjectArray, "GetArrayLength")->elements.size());
+}
+
+jobject JNICALL GetObjectArrayElement(JNIEnv* env, jobjectArray array, jsize index) {
+    CheckEnv(env);
+    Object* object = Deref(array, Kind::ObjectArray, "GetObjectArrayElement");
+    if (index < 0 || static_cast<size_t>(index) >= object->elements.size()) {
+        Throw("java/lang/ArrayIndexOutOfBoundsException", std::to_string(index).c_str());
+        return nullptr;
+    }
+    return Ref(object->elements[static_cast<size_t>(index)]);
 }
 
 // ---------------------------------------------------------------------------
@@ -1221,6 +1488,11 @@ void BuildFunctionTables() {
     nativeTable.ExceptionOccurred = ExceptionOccurred;
     nativeTable.ExceptionDescribe = ExceptionDescribe;
     nativeTable.ExceptionClear = ExceptionClear;
+    nativeTable.Throw = ThrowObject;
+    nativeTable.IsInstanceOf = IsInstanceOf;
+    nativeTable.CallVoidMethod = CallVoidMethod;
+    nativeTable.GetArrayLength = GetArrayLength;
+    nativeTable.GetObjectArrayElement = GetObjectArrayElement;
     theEnv.functions = &nativeTable;
 
     TrapEverySlot(&invokeTable);

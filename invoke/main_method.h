@@ -1,0 +1,40 @@
+// The main method of the launched class, and its call: the classic static
+// main(String[]), and the main methods of Java 25 and newer.
+#pragma once
+
+#include <jni.h>
+
+/// The main method to call, and how.
+struct MainMethod {
+    jmethodID method = nullptr;
+    bool isStatic = true;
+    bool takesArguments = true;       ///< main(String[]) rather than main()
+    jmethodID constructor = nullptr;  ///< an instance main's: the class's constructor without parameters
+};
+
+/// How the choice of a main method ended.
+enum class MainChoice {
+    Found,
+    NoMain,             ///< none of the forms
+    Interface,          ///< an instance main, in an interface
+    AbstractClass,      ///< an instance main, in an abstract class
+    NoConstructor,      ///< an instance main, and no non-private constructor without parameters
+    ExceptionPending,   ///< a JNI call failed (or the class's initializer threw); the exception is pending
+};
+
+/// Chooses the main method as Java 25 and newer do: a non-private main
+/// with one String[] parameter, static or instance, declared in the class
+/// or inherited; else a non-private main without parameters, likewise.
+/// Both return void. An instance main needs a class that is neither an
+/// interface nor abstract, with a non-private constructor without
+/// parameters, which is found here but not called.
+MainChoice ChooseMainMethod(JNIEnv* env, jclass mainClass, MainMethod* chosen);
+
+/// The launcher's one-line message for Interface, AbstractClass and
+/// NoConstructor, naming the class, as a new heap text.
+const char* MainChoiceFailureMessage(MainChoice choice, const char* className);
+
+/// Calls the main method: a static one on the class, an instance one on a
+/// new instance made by its constructor, with `arguments` when it takes
+/// them. Whatever the constructor or main threw is left pending.
+void InvokeMainMethod(JNIEnv* env, jclass mainClass, const MainMethod& main, jobjectArray arguments);
