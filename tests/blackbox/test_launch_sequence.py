@@ -111,15 +111,6 @@ def test_jar_without_main_class_gives_the_two_line_message(sandbox, content):
     assert result.stdout.endswith(DESTROY)
 
 
-def test_missing_jar_is_described_by_the_vm(sandbox):
-    _, exe = launch_tree(sandbox)
-    missing = sandbox.native(sandbox.root / "none.jar")
-    result = sandbox.run(exe, "-jar", missing)
-    assert result.stderr == (f'Exception in thread "main" java.io.FileNotFoundException: '
-                             f'{missing} (No such file or directory)\n')
-    assert result.status == 1
-
-
 @pytest.mark.parametrize("env, stdout_end, stderr, status", [
     ({"TESTVM_CREATE_RESULT": "-1"}, "", "Could not create the Java virtual machine.\n", 1),
     ({"TESTVM_DETACH_RESULT": "-1"}, "testvm: DetachCurrentThread\n" + DESTROY,

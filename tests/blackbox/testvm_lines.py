@@ -16,6 +16,7 @@ import zipfile
 
 STRING = "java/lang/String"
 JARFILE = "java/util/jar/JarFile"
+NO_SUCH_METHOD = "java/lang/NoSuchMethodError"
 DESTROY = "testvm: DestroyJavaVM\n"
 DETACH_DESTROY = "testvm: DetachCurrentThread\n" + DESTROY
 
