@@ -29,9 +29,9 @@ AgentStart StartLauncherAgent(JNIEnv* env, const char* agentClassName) {
 
 const char* AgentStartFailureMessage(AgentStart start, const char* agentClassName) {
     if (start == AgentStart::NoAgentMain) {
-        return FormatNewText("Error: the launcher agent class %s has no agentmain(String) method", agentClassName);
+        return FormatNewText("Error: the launcher agent %s has no agentmain(String)", agentClassName);
     }
-    return FormatNewText("Error: cannot start the launcher agent %s: its agentmain(String, Instrumentation) "
-                         "needs an Instrumentation, which the runtime gives only through its internal interfaces",
+    return FormatNewText("Error: cannot start the launcher agent %s: agentmain(String, Instrumentation) needs "
+                         "the runtime's internal interfaces",
                          agentClassName);
 }

@@ -7,8 +7,7 @@ namespace {
 
 // The modifier bits of java.lang.reflect.Modifier.
 constexpr jint kPrivate = 0x0002;
-constexpr jint kInterface = 0x0200;
-constexpr jint kAbstract = 0x0400;
+constexpr jint kAbstract = 0x0400;  // interfaces have it too
 
 // obj.getModifiers() of a reflected member or a class; false with the
 // exception pending when it cannot be called.
@@ -52,7 +51,6 @@ MainChoice FindMainOfDescriptor(JNIEnv* env, jclass mainClass, const char* descr
 MainChoice FindConstructor(JNIEnv* env, jclass mainClass, MainMethod* chosen) {
     jint classModifiers = 0;
     if (!ModifiersOf(env, mainClass, &classModifiers)) return MainChoice::ExceptionPending;
-    if ((classModifiers & kInterface) != 0) return MainChoice::Interface;
     if ((classModifiers & kAbstract) != 0) return MainChoice::AbstractClass;
     jmethodID constructor = env->functions->GetMethodID(env, mainClass, "<init>", "()V");
     if (constructor == nullptr) {
@@ -80,8 +78,7 @@ MainChoice ChooseMainMethod(JNIEnv* env, jclass mainClass, MainMethod* chosen) {
 
 const char* MainChoiceFailureMessage(MainChoice choice, const char* className) {
     const char* reason = "the class has no non-private constructor without parameters";
-    if (choice == MainChoice::Interface) reason = "it is an interface";
-    if (choice == MainChoice::AbstractClass) reason = "the class is abstract";
+    if (choice == MainChoice::AbstractClass) reason = "the class is abstract or an interface";
     return FormatNewText("Error: cannot run the instance main method of %s: %s", className, reason);
 }
 

@@ -16,8 +16,7 @@ struct MainMethod {
 enum class MainChoice {
     Found,
     NoMain,             ///< none of the forms
-    Interface,          ///< an instance main, in an interface
-    AbstractClass,      ///< an instance main, in an abstract class
+    AbstractClass,      ///< an instance main, in an abstract class or an interface
     NoConstructor,      ///< an instance main, and no non-private constructor without parameters
     ExceptionPending,   ///< a JNI call failed (or the class's initializer threw); the exception is pending
 };
@@ -25,13 +24,13 @@ enum class MainChoice {
 /// Chooses the main method as Java 25 and newer do: a non-private main
 /// with one String[] parameter, static or instance, declared in the class
 /// or inherited; else a non-private main without parameters, likewise.
-/// Both return void. An instance main needs a class that is neither an
-/// interface nor abstract, with a non-private constructor without
-/// parameters, which is found here but not called.
+/// Both return void. An instance main needs a class that is not abstract
+/// (an interface is), with a non-private constructor without parameters,
+/// which is found here but not called.
 MainChoice ChooseMainMethod(JNIEnv* env, jclass mainClass, MainMethod* chosen);
 
-/// The launcher's one-line message for Interface, AbstractClass and
-/// NoConstructor, naming the class, as a new heap text.
+/// The launcher's one-line message for AbstractClass and NoConstructor,
+/// naming the class, as a new heap text.
 const char* MainChoiceFailureMessage(MainChoice choice, const char* className);
 
 /// Calls the main method: a static one on the class, an instance one on a

@@ -34,6 +34,7 @@
 #include "invoke/java_objects.h"
 #include "invoke/launcher_agent.h"
 #include "invoke/main_method.h"
+#include "invoke/module_listing.h"
 #include "invoke/module_main.h"
 #include "invoke/uncaught_exception.h"
 #include "invoke/vm_binding.h"
@@ -400,6 +401,15 @@ void CheckStartCache(Launch& launch) {
     LeaveLaunch(launch);
 }
 
+// --list-modules: the runtime's system modules, status 0.
+void ListModulesIfAsked(Launch& launch) {
+    if (!launch.command.listModules) return;
+    std::fflush(stdout);
+    if (!PrintSystemModules(launch.env)) DescribeAndLeave(launch);
+    launch.exitStatus = kExitSuccess;
+    LeaveLaunch(launch);
+}
+
 // Neither class nor JAR nor module given: the usage text, status 1.
 void RequireClassOrJar(Launch& launch) {
     if (launch.command.jarFile != nullptr || launch.mainClassName != nullptr) return;
@@ -580,6 +590,7 @@ void RunLaunchSequence(int argumentCount, char** argumentVector, LaunchReportCal
     CreateVm(launch);
     CheckStartCache(launch);
     HandleVersionRequests(launch);
+    ListModulesIfAsked(launch);
     RequireClassOrJar(launch);
     ReleaseKnownVmTable(&launch.knownVms);
     if (processTraceEnabled) PrintLaunchListing(launch, creationStart);

@@ -96,6 +96,10 @@ void TakeOption(const TakenOption& option, ParseState* state) {
         case OptionAction::DryRun:
             parsed->dryRun = true;
             break;
+        case OptionAction::ListModules:
+            parsed->listModules = true;
+            NoteModuleOption(option.argument, parsed);
+            break;
         case OptionAction::Request:
             parsed->request = option.row.request;
             break;

@@ -23,6 +23,7 @@ struct ParsedCommandLine {
     /// The first option that needs a runtime with modules, as written; null when none.
     const char* firstModuleOption = nullptr;
     bool dryRun = false;                   ///< --dry-run
+    bool listModules = false;              ///< --list-modules
     bool versionToStandardOutput = false;  ///< --version or --show-version
 };
 

@@ -224,6 +224,19 @@ const LongCase kLongCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, LongOptionParserTest, testing::ValuesIn(kLongCases),
                          [](const testing::TestParamInfo<LongCase>& param) { return param.param.name; });
 
+TEST(LongOptionParser, ListModulesEndsTheOptionsAndNeedsModules) {
+    VmOptionList vmOptions;
+    const char* listed[] = {"-Dk", "--list-modules", "-Dafter", "Main", nullptr};
+    ParsedCommandLine parsed = ParseLauncherOptions({4, listed}, &vmOptions);
+    EXPECT_TRUE(parsed.listModules);
+    EXPECT_EQ(parsed.request, LauncherRequest::Launch);
+    EXPECT_EQ(parsed.mainClassName, nullptr) << "nothing after --list-modules is read";
+    EXPECT_STREQ(parsed.firstModuleOption, "--list-modules");
+    EXPECT_EQ(VmOptionStrings(vmOptions), std::vector<std::string>{"-Dk"});
+    const char* nearMiss[] = {"--list-module", "Main", nullptr};
+    EXPECT_FALSE(ParseLauncherOptions({2, nearMiss}, &vmOptions).listModules);
+}
+
 TEST(LongOptionParser, VersionSwitchesGoToTheOutputStream) {
     VmOptionList vmOptions;
     const char* showVersion[] = {"--show-version", "--dry-run", "Main", nullptr};

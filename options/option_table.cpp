@@ -114,6 +114,7 @@ const OptionRow kOptionRows[] = {
     Own("--version", OA::LongVersion, OE::StopsReading),
     Own("--show-version", OA::LongShowVersion),
     Own("--dry-run", OA::DryRun),
+    Own("--list-modules", OA::ListModules, OE::StopsReading),
     Ask("--help", LR::LongUsage),
     Own("--disable-@files", OA::DisablesArgumentFiles),
     // The launcher's own settings.

@@ -59,6 +59,7 @@ enum class OptionAction : uint8_t {
     LongShowVersion,   ///< --show-version: as -showversion, on the output stream
     DryRun,            ///< --dry-run: everything but the call of main
     StartCache,        ///< --jlaunch-start-cache[=<folder>]: the runtime's class archive between starts
+    ListModules,       ///< --list-modules: the runtime's system modules on the output stream, then the end
     Request,           ///< the row's request ends the launch before the VM (help texts, --source)
     VmTranslation,     ///< a legacy option: the row's text goes to the VM instead
     Profiling,         ///< -prof[:file]: -Xrunhprof:cpu=old,file=<file>

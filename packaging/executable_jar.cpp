@@ -8,6 +8,9 @@
 
 namespace {
 
+// The message for a value of another form than the attribute takes.
+const char kNotOfTheForm[] = "Error: %s of the JAR's manifest holds %s, which is not %s";
+
 // The value without the blanks around it, as a new text.
 char* TrimmedCopy(const char* value) {
     while (*value == ' ') value++;
@@ -35,8 +38,7 @@ StepOutcome AppendPackageOptions(const ManifestAttributes& attributes, const cha
         if (length > 0) {
             char* token = CopyText(at, length);
             if (!IsModulePackage(token)) {
-                static const char kFormat[] = "Error: %s of the JAR's manifest holds %s, which is not <module>/<package>";
-                return EndWith(kExitFailure, FormatNewText(kFormat, attribute, token));
+                return EndWith(kExitFailure, FormatNewText(kNotOfTheForm, attribute, token, "<module>/<package>"));
             }
             AppendVmOption(options, FormatNewText("%s=%s=ALL-UNNAMED", option, token), nullptr);
         }
@@ -64,8 +66,7 @@ StepOutcome PrepareExecutableJar(const char* jarPath, int runtimeRelease, VmOpti
     if (nativeAccess != nullptr && runtimeRelease >= 22) {
         char* value = TrimmedCopy(nativeAccess);
         if (std::strcmp(value, "ALL-UNNAMED") != 0) {
-            static const char kFormat[] = "Error: Enable-Native-Access of the JAR's manifest holds %s; it takes only ALL-UNNAMED";
-            return EndWith(kExitFailure, FormatNewText(kFormat, value));
+            return EndWith(kExitFailure, FormatNewText(kNotOfTheForm, "Enable-Native-Access", value, "ALL-UNNAMED"));
         }
         AppendVmOption(options, "--enable-native-access=ALL-UNNAMED", nullptr);
     }

@@ -87,16 +87,18 @@ int DecodeSymbol(BitReader& reader, const HuffmanCode& code) {
     return -1;
 }
 
-// The base and the number of extra bits of the length symbols 257..285 and
-// of the distance symbols 0..29.
+// The base of the length symbols 257..285 and of the distance symbols
+// 0..29. Their extra bits follow a rule (RFC 1951, 3.2.5): none for the
+// first eight lengths and the last, then one more every four; none for the
+// first four distances, then one more every two.
 const uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                   31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-const uint8_t kLengthExtraBits[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                      2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
 const uint16_t kDistanceBase[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,    65,    97,    129,
                                     193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-const uint8_t kDistanceExtraBits[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6,
-                                        6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+
+int LengthExtraBits(int symbol) { return symbol < 8 || symbol == 28 ? 0 : symbol / 4 - 1; }
+
+int DistanceExtraBits(int symbol) { return symbol < 4 ? 0 : symbol / 2 - 1; }
 
 // The output, filled from its start.
 struct Output {
@@ -135,10 +137,10 @@ bool InflateCodes(BitReader& reader, Output& out, const HuffmanCode& literals, c
         if (symbol == kEndOfBlock) return true;
         symbol -= 257;
         if (symbol >= 29) return false;
-        size_t length = kLengthBase[symbol] + TakeBits(reader, kLengthExtraBits[symbol]);
+        size_t length = kLengthBase[symbol] + TakeBits(reader, LengthExtraBits(symbol));
         int distanceSymbol = DecodeSymbol(reader, distances);
         if (distanceSymbol < 0 || distanceSymbol >= kDistanceSymbols) return false;
-        size_t distance = kDistanceBase[distanceSymbol] + TakeBits(reader, kDistanceExtraBits[distanceSymbol]);
+        size_t distance = kDistanceBase[distanceSymbol] + TakeBits(reader, DistanceExtraBits(distanceSymbol));
         if (reader.overrun || distance > out.length || out.capacity - out.length < length) return false;
         // Byte by byte: a copy may overlap the bytes it is making.
         for (size_t i = 0; i < length; i++, out.length++) out.bytes[out.length] = out.bytes[out.length - distance];

@@ -32,9 +32,29 @@ uint64_t LittleEndian64(const unsigned char* at) {
     return LittleEndian32(at) | (uint64_t{LittleEndian32(at + 4)} << 32);
 }
 
-JarReadOutcome Outcome(JarReadResult result, const char* reason) { return {result, reason}; }
+// Why a read failed. The steps below return one of these (null when they
+// succeeded); those of the first group name results of their own, every
+// other one is damage.
+const char kNotZip[] = "not a ZIP file (no end record)";
+const char kNoSuchEntry[] = "no such entry";
+const char kTooLarge[] = "entry too large";
+const char kEncrypted[] = "entry encrypted";
+const char kOtherMethod[] = "compression method not supported";
+const char kUnreadable[] = "read error";
+const char kDirectoryOutside[] = "central directory outside the file";
+const char kDirectoryDamaged[] = "central directory damaged";
+const char kEntryOutside[] = "entry outside the file";
+const char kEntryDamaged[] = "entry data damaged";
 
-JarReadOutcome Damaged(const char* reason) { return {JarReadResult::Damaged, reason}; }
+JarReadOutcome OutcomeOf(const char* reason) {
+    JarReadResult result = JarReadResult::Damaged;
+    if (reason == nullptr) result = JarReadResult::Read;
+    if (reason == kNotZip) result = JarReadResult::NotZip;
+    if (reason == kNoSuchEntry) result = JarReadResult::NoSuchEntry;
+    if (reason == kTooLarge) result = JarReadResult::TooLarge;
+    if (reason == kEncrypted || reason == kOtherMethod) result = JarReadResult::Unsupported;
+    return {result, reason};
+}
 
 // Where the central directory is, in the source's own offsets.
 struct CentralDirectory {
@@ -49,84 +69,65 @@ bool ReadAt(const ArchiveSource& source, uint64_t offset, unsigned char* into, s
     return source.read(source.context, offset, into, length);
 }
 
-// The end record nearest the source's end, in `tail` (the last `length`
-// bytes); its offset in the tail, or -1.
-long FindEndRecord(const unsigned char* tail, size_t length) {
-    if (length < kEndLength) return -1;
-    for (size_t at = length - kEndLength + 1; at-- > 0;) {
-        if (LittleEndian32(tail + at) == kEndSignature) return static_cast<long>(at);
-    }
-    return -1;
+// The directory of `size` bytes, `offset` from the ZIP's start, that ends
+// where the record after it (at `end`) begins: its place in the source, and
+// so where the ZIP starts, after whatever was put before it.
+const char* PlaceDirectory(uint64_t end, uint64_t size, uint64_t offset, CentralDirectory* directory) {
+    if (size > end || offset > end - size) return kDirectoryOutside;
+    directory->size = size;
+    directory->start = end - size;
+    directory->zipStart = directory->start - offset;
+    return nullptr;
 }
 
 // The ZIP64 end record that the locator before the end record at
-// `endPosition` points to: the directory's place, size and entry count.
-JarReadOutcome ReadZip64Directory(const ArchiveSource& source, uint64_t endPosition, CentralDirectory* directory) {
+// `endPosition` points to. The record is where the locator says, unless
+// bytes were put before the ZIP: then it is the one right before the locator.
+const char* ReadZip64Directory(const ArchiveSource& source, uint64_t endPosition, CentralDirectory* directory) {
     unsigned char locator[kZip64LocatorLength];
-    if (endPosition < kZip64LocatorLength ||
-        !ReadAt(source, endPosition - kZip64LocatorLength, locator, sizeof locator) ||
-        LittleEndian32(locator) != kZip64LocatorSignature) {
-        return Damaged("the ZIP64 end record is missing");
-    }
-    uint64_t locatorPosition = endPosition - kZip64LocatorLength;
-    // The record is where the locator says, unless bytes were put before
-    // the ZIP: then it is the one right before the locator.
     unsigned char record[kZip64EndLength];
+    if (endPosition < kZip64LocatorLength + kZip64EndLength) return kDirectoryDamaged;
+    uint64_t locatorPosition = endPosition - kZip64LocatorLength;
+    if (!ReadAt(source, locatorPosition, locator, sizeof locator)) return kDirectoryDamaged;
     uint64_t recordPosition = LittleEndian64(locator + 8);
-    if (!ReadAt(source, recordPosition, record, sizeof record) || LittleEndian32(record) != kZip64EndSignature) {
-        recordPosition = locatorPosition - (locatorPosition < kZip64EndLength ? 0 : kZip64EndLength);
-        if (!ReadAt(source, recordPosition, record, sizeof record) || LittleEndian32(record) != kZip64EndSignature) {
-            return Damaged("the ZIP64 end record is missing");
+    for (int attempt = 0; attempt < 2; attempt++) {
+        if (ReadAt(source, recordPosition, record, sizeof record) && LittleEndian32(record) == kZip64EndSignature) {
+            directory->entryCount = LittleEndian64(record + 32);
+            return PlaceDirectory(recordPosition, LittleEndian64(record + 40), LittleEndian64(record + 48), directory);
         }
+        recordPosition = locatorPosition - kZip64EndLength;
     }
-    directory->entryCount = LittleEndian64(record + 32);
-    directory->size = LittleEndian64(record + 40);
-    uint64_t offset = LittleEndian64(record + 48);
-    if (directory->size > recordPosition || offset > recordPosition - directory->size) {
-        return Damaged("the central directory lies outside the file");
-    }
-    directory->start = recordPosition - directory->size;
-    directory->zipStart = directory->start - offset;
-    return Outcome(JarReadResult::Read, nullptr);
+    return kDirectoryDamaged;
 }
 
-// The central directory of the source, from its end record.
-JarReadOutcome FindCentralDirectory(const ArchiveSource& source, CentralDirectory* directory) {
+// The central directory of the source, from the end record nearest its end.
+const char* FindCentralDirectory(const ArchiveSource& source, CentralDirectory* directory) {
     size_t tailLength = kEndLength + kLongestComment;
     if (source.size < tailLength) tailLength = static_cast<size_t>(source.size);
-    unsigned char* tail = static_cast<unsigned char*>(AllocOrDie(tailLength + 1));
     uint64_t tailStart = source.size - tailLength;
-    bool read = ReadAt(source, tailStart, tail, tailLength);
-    long at = read ? FindEndRecord(tail, tailLength) : -1;
+    unsigned char* tail = static_cast<unsigned char*>(AllocOrDie(tailLength + 1));
+    const char* failure = ReadAt(source, tailStart, tail, tailLength) ? kNotZip : kUnreadable;
+    size_t at = tailLength < kEndLength ? 0 : tailLength - kEndLength + 1;
+    while (failure == kNotZip && at-- > 0) {
+        if (LittleEndian32(tail + at) == kEndSignature) failure = nullptr;
+    }
     unsigned char end[kEndLength];
-    if (at >= 0) std::memcpy(end, tail + at, kEndLength);
+    if (failure == nullptr) std::memcpy(end, tail + at, kEndLength);
     std::free(tail);
-    if (!read) return Damaged("the file cannot be read");
-    if (at < 0) return Outcome(JarReadResult::NotZip, "not a ZIP file: it has no end-of-central-directory record");
+    if (failure != nullptr) return failure;
 
-    uint64_t endPosition = tailStart + static_cast<uint64_t>(at);
-    uint16_t count = LittleEndian16(end + 10);
-    uint32_t size = LittleEndian32(end + 12);
-    uint32_t offset = LittleEndian32(end + 16);
-    if (count == 0xFFFF || size == 0xFFFFFFFF || offset == 0xFFFFFFFF) {
-        return ReadZip64Directory(source, endPosition, directory);
-    }
-    // A ZIP64 locator before the end record puts the directory before the locator.
-    uint64_t directoryEnd = endPosition;
+    // The ZIP64 records stand in when a field is at its maximum, or when a
+    // locator stands before the end record.
+    uint64_t endPosition = tailStart + at;
     unsigned char locator[4];
-    if (endPosition >= kZip64LocatorLength + kZip64EndLength &&
-        ReadAt(source, endPosition - kZip64LocatorLength, locator, 4) &&
-        LittleEndian32(locator) == kZip64LocatorSignature) {
-        return ReadZip64Directory(source, endPosition, directory);
-    }
-    if (size > directoryEnd || offset > directoryEnd - size) {
-        return Damaged("the central directory lies outside the file");
-    }
-    directory->entryCount = count;
-    directory->size = size;
-    directory->start = directoryEnd - size;
-    directory->zipStart = directory->start - offset;
-    return Outcome(JarReadResult::Read, nullptr);
+    bool zip64 = LittleEndian16(end + 10) == 0xFFFF || LittleEndian32(end + 12) == 0xFFFFFFFF ||
+                 LittleEndian32(end + 16) == 0xFFFFFFFF ||
+                 (endPosition >= kZip64LocatorLength &&
+                  ReadAt(source, endPosition - kZip64LocatorLength, locator, sizeof locator) &&
+                  LittleEndian32(locator) == kZip64LocatorSignature);
+    if (zip64) return ReadZip64Directory(source, endPosition, directory);
+    directory->entryCount = LittleEndian16(end + 10);
+    return PlaceDirectory(endPosition, LittleEndian32(end + 12), LittleEndian32(end + 16), directory);
 }
 
 // What the central directory says of one entry.
@@ -141,28 +142,21 @@ struct EntryRecord {
 
 // The 64-bit values of the ZIP64 extra field that stand in for the fields
 // at their 32-bit maximum, in the field's order. False when a value is
-// asked for and the field lacks it.
+// asked for and the extra fields lack it.
 bool ApplyZip64Extra(const unsigned char* extra, size_t extraLength, EntryRecord* record) {
     uint64_t* fields[3] = {&record->size, &record->compressedSize, &record->localHeaderOffset};
-    for (size_t at = 0; at + 4 <= extraLength;) {
-        uint16_t id = LittleEndian16(extra + at);
-        size_t length = LittleEndian16(extra + at + 2);
-        at += 4;
-        if (length > extraLength - at) return false;
-        if (id == kZip64ExtraId) {
-            size_t used = 0;
-            for (uint64_t* field : fields) {
-                if (*field != 0xFFFFFFFF) continue;
-                if (used + 8 > length) return false;
-                *field = LittleEndian64(extra + at + used);
-                used += 8;
-            }
-            return true;
-        }
-        at += length;
+    size_t at = 0;
+    while (at + 4 <= extraLength && LittleEndian16(extra + at) != kZip64ExtraId) {
+        at += 4 + LittleEndian16(extra + at + 2);
     }
+    size_t used = at + 4;
+    size_t fieldEnd = at + 4 <= extraLength ? used + LittleEndian16(extra + at + 2) : 0;
+    if (fieldEnd > extraLength) return false;
     for (uint64_t* field : fields) {
-        if (*field == 0xFFFFFFFF) return false;
+        if (*field != 0xFFFFFFFF) continue;
+        if (used + 8 > fieldEnd) return false;
+        *field = LittleEndian64(extra + used);
+        used += 8;
     }
     return true;
 }
@@ -170,45 +164,42 @@ bool ApplyZip64Extra(const unsigned char* extra, size_t extraLength, EntryRecord
 // Walks the central directory, header by header, for the entry of that
 // name. The headers are read one at a time, so the memory it takes is one
 // header with its name and extra field, whatever the directory's size.
-JarReadOutcome FindEntry(const ArchiveSource& source, const CentralDirectory& directory, const char* name,
-                         EntryRecord* record) {
+const char* FindEntry(const ArchiveSource& source, const CentralDirectory& directory, const char* name,
+                      EntryRecord* record) {
     size_t nameLength = std::strlen(name);
     uint64_t at = directory.start;
     uint64_t end = directory.start + directory.size;
     unsigned char header[kCentralHeaderLength];
     unsigned char* variable = static_cast<unsigned char*>(AllocOrDie(2 * 65535 + 1));
-    JarReadOutcome outcome = Outcome(JarReadResult::NoSuchEntry, "the JAR has no such entry");
-    for (uint64_t index = 0; index < directory.entryCount; index++) {
+    const char* failure = kNoSuchEntry;
+    for (uint64_t index = 0; index < directory.entryCount && failure == kNoSuchEntry; index++) {
+        failure = kDirectoryDamaged;
         if (end - at < kCentralHeaderLength || !ReadAt(source, at, header, sizeof header) ||
             LittleEndian32(header) != kCentralHeaderSignature) {
-            outcome = Damaged("the central directory is damaged");
             break;
         }
         size_t headerNameLength = LittleEndian16(header + 28);
         size_t extraLength = LittleEndian16(header + 30);
-        size_t commentLength = LittleEndian16(header + 32);
-        uint64_t length = kCentralHeaderLength + headerNameLength + extraLength + commentLength;
-        if (end - at < length) {
-            outcome = Damaged("the central directory is damaged");
+        uint64_t length = kCentralHeaderLength + headerNameLength + extraLength + LittleEndian16(header + 32);
+        if (end - at < length) break;
+        failure = kNoSuchEntry;
+        if (headerNameLength != nameLength) {
+            at += length;
+            continue;
+        }
+        if (!ReadAt(source, at + kCentralHeaderLength, variable, headerNameLength + extraLength)) {
+            failure = kDirectoryDamaged;
             break;
         }
-        if (headerNameLength == nameLength) {
-            if (!ReadAt(source, at + kCentralHeaderLength, variable, headerNameLength + extraLength)) {
-                outcome = Damaged("the central directory is damaged");
-                break;
-            }
-            if (std::memcmp(variable, name, nameLength) == 0) {
-                *record = {LittleEndian16(header + 8), LittleEndian16(header + 10), LittleEndian32(header + 16),
-                           LittleEndian32(header + 20), LittleEndian32(header + 24), LittleEndian32(header + 42)};
-                bool complete = ApplyZip64Extra(variable + nameLength, extraLength, record);
-                outcome = complete ? Outcome(JarReadResult::Read, nullptr) : Damaged("the entry's ZIP64 sizes are missing");
-                break;
-            }
+        if (std::memcmp(variable, name, nameLength) == 0) {
+            *record = {LittleEndian16(header + 8), LittleEndian16(header + 10), LittleEndian32(header + 16),
+                       LittleEndian32(header + 20), LittleEndian32(header + 24), LittleEndian32(header + 42)};
+            failure = ApplyZip64Extra(variable + nameLength, extraLength, record) ? nullptr : kDirectoryDamaged;
         }
         at += length;
     }
     std::free(variable);
-    return outcome;
+    return failure;
 }
 
 // The CRC-32 of the ZIP format (polynomial 0xEDB88320), bit by bit: no
@@ -223,51 +214,42 @@ uint32_t Crc32(const unsigned char* bytes, size_t length) {
 }
 
 // Reads the entry's data after its local header and inflates it.
-JarReadOutcome ReadEntryData(const ArchiveSource& source, const CentralDirectory& directory,
-                             const EntryRecord& record, size_t sizeLimit, JarEntryBytes* entry) {
-    if ((record.flags & 1) != 0) return Outcome(JarReadResult::Unsupported, "the entry is encrypted");
-    if (record.method != kMethodStored && record.method != kMethodDeflated) {
-        return Outcome(JarReadResult::Unsupported, "the entry's compression method is not supported");
-    }
-    if (record.size > sizeLimit) return Outcome(JarReadResult::TooLarge, "the entry is larger than the limit");
+const char* ReadEntryData(const ArchiveSource& source, const CentralDirectory& directory, const EntryRecord& record,
+                          size_t sizeLimit, JarEntryBytes* entry) {
+    if ((record.flags & 1) != 0) return kEncrypted;
+    if (record.method != kMethodStored && record.method != kMethodDeflated) return kOtherMethod;
+    if (record.size > sizeLimit) return kTooLarge;
     // Deflate adds a few bytes in a thousand to data it cannot compress.
     uint64_t compressedLimit = uint64_t{sizeLimit} + sizeLimit / 8 + 1024;
     if (compressedLimit >= SIZE_MAX) compressedLimit = SIZE_MAX - 1;
-    if (record.compressedSize > compressedLimit ||
-        (record.method == kMethodStored && record.compressedSize != record.size)) {
-        return Damaged("the entry's sizes do not agree");
+    if (record.compressedSize > compressedLimit || (record.method == kMethodStored && record.compressedSize != record.size)) {
+        return kEntryDamaged;
     }
     unsigned char local[kLocalHeaderLength];
     uint64_t localPosition = directory.zipStart + record.localHeaderOffset;
     if (record.localHeaderOffset > directory.start - directory.zipStart ||
         !ReadAt(source, localPosition, local, sizeof local) || LittleEndian32(local) != kLocalHeaderSignature) {
-        return Damaged("the entry's local header is missing");
+        return kEntryOutside;
     }
     uint64_t dataPosition = localPosition + kLocalHeaderLength + LittleEndian16(local + 26) + LittleEndian16(local + 28);
     size_t compressedSize = static_cast<size_t>(record.compressedSize);
     size_t size = static_cast<size_t>(record.size);
-    unsigned char* compressed = static_cast<unsigned char*>(AllocOrDie(compressedSize + 1));
-    if (!ReadAt(source, dataPosition, compressed, compressedSize)) {
-        std::free(compressed);
-        return Damaged("the entry's data lies outside the file");
-    }
-    unsigned char* bytes = compressed;
-    if (record.method == kMethodDeflated) {
+    unsigned char* bytes = static_cast<unsigned char*>(AllocOrDie(compressedSize + 1));
+    const char* failure = ReadAt(source, dataPosition, bytes, compressedSize) ? nullptr : kEntryOutside;
+    if (failure == nullptr && record.method == kMethodDeflated) {
+        unsigned char* compressed = bytes;
         bytes = static_cast<unsigned char*>(AllocOrDie(size + 1));
-        bool inflated = Inflate(compressed, compressedSize, bytes, size);
+        if (!Inflate(compressed, compressedSize, bytes, size)) failure = kEntryDamaged;
         std::free(compressed);
-        if (!inflated) {
-            std::free(bytes);
-            return Damaged("the entry's data does not inflate to its size");
-        }
     }
-    if (Crc32(bytes, size) != record.crc) {
+    if (failure == nullptr && Crc32(bytes, size) != record.crc) failure = kEntryDamaged;
+    if (failure != nullptr) {
         std::free(bytes);
-        return Damaged("the entry's CRC-32 does not match its data");
+        return failure;
     }
     bytes[size] = 0;
     *entry = {bytes, size};
-    return Outcome(JarReadResult::Read, nullptr);
+    return nullptr;
 }
 
 // ---- The sources: a file, memory ---------------------------------------------
@@ -311,12 +293,11 @@ JarReadOutcome ReadArchiveEntry(const ArchiveSource& source, const char* entryNa
                                 JarEntryBytes* entry) {
     *entry = {nullptr, 0};
     CentralDirectory directory;
-    JarReadOutcome outcome = FindCentralDirectory(source, &directory);
-    if (outcome.result != JarReadResult::Read) return outcome;
     EntryRecord record;
-    outcome = FindEntry(source, directory, entryName, &record);
-    if (outcome.result != JarReadResult::Read) return outcome;
-    return ReadEntryData(source, directory, record, sizeLimit, entry);
+    const char* failure = FindCentralDirectory(source, &directory);
+    if (failure == nullptr) failure = FindEntry(source, directory, entryName, &record);
+    if (failure == nullptr) failure = ReadEntryData(source, directory, record, sizeLimit, entry);
+    return OutcomeOf(failure);
 }
 
 JarReadOutcome ReadArchiveEntryInMemory(const unsigned char* bytes, size_t length, const char* entryName,
@@ -330,56 +311,43 @@ JarReadOutcome ReadJarEntry(const char* jarPath, const char* entryName, size_t s
     *entry = {nullptr, 0};
     FileOpenFailure failure;
     FILE* file = OpenFileForReading(jarPath, FileReadMode::Bytes, &failure);
-    if (file == nullptr) return Outcome(JarReadResult::CannotOpen, failure.reason);
+    if (file == nullptr) return {JarReadResult::CannotOpen, failure.reason};
     ArchiveSource source = {ReadFromFile, file, 0};
-    JarReadOutcome outcome = Damaged("the file cannot be read");
+    JarReadOutcome outcome = OutcomeOf(kUnreadable);
     if (QueryOpenFileSize(file, &source.size)) outcome = ReadArchiveEntry(source, entryName, sizeLimit, entry);
     std::fclose(file);
     return outcome;
 }
 
-bool ParseManifestMainSection(const char* text, size_t length, ManifestAttributes* attributes) {
+bool ParseManifestMainSection(char* text, size_t length, ManifestAttributes* attributes) {
     *attributes = {nullptr, 0};
     // One attribute per line at most: the lines bound the table.
     size_t lines = 1;
-    for (size_t i = 0; i < length; i++) lines += text[i] == '\n';
-    for (size_t i = 0; i < length; i++) lines += text[i] == '\r';
+    for (size_t i = 0; i < length; i++) lines += text[i] == '\n' || text[i] == '\r';
     ManifestAttribute* items = static_cast<ManifestAttribute*>(AllocOrDie(lines * sizeof(ManifestAttribute)));
     int count = 0;
+    char* valueEnd = nullptr;  // where the value being read ends, and its next continuation goes
     size_t endLength = 0;
-    for (size_t at = 0; at < length;) {
+    for (size_t at = 0; at < length; at += endLength) {
         size_t lineLength = LineLength(text, length, at, &endLength);
-        const char* line = text + at;
+        char* line = text + at;
+        at += lineLength;
         if (lineLength == 0) break;  // the main section ends at the first empty line
-        const char* colon = static_cast<const char*>(std::memchr(line, ':', lineLength));
-        if (line[0] == ' ' || colon == nullptr || colon == line || colon + 1 == line + lineLength ||
-            colon[1] != ' ') {
+        char* colon = static_cast<char*>(std::memchr(line, ':', lineLength));
+        if (line[0] == ' ' && valueEnd != nullptr) {
+            // A continuation moves up to the end of the value, over the line end before it.
+            std::memmove(valueEnd, line + 1, lineLength - 1);
+            valueEnd += lineLength - 1;
+        } else if (line[0] != ' ' && colon != nullptr && colon != line && colon + 1 < line + lineLength &&
+                   colon[1] == ' ') {
+            *colon = 0;
+            items[count++] = {line, colon + 2};
+            valueEnd = line + lineLength;
+        } else {
             std::free(items);
             return false;
         }
-        size_t nameLength = static_cast<size_t>(colon - line);
-        size_t firstLength = lineLength - nameLength - 2;
-        // The value's length: its first line and the continuations after it.
-        size_t valueLength = firstLength;
-        size_t next = at + lineLength + endLength;
-        size_t continuationEnd = 0;
-        for (size_t more; next < length && text[next] == ' '; next += more + continuationEnd) {
-            more = LineLength(text, length, next, &continuationEnd);
-            valueLength += more - 1;
-        }
-        char* name = static_cast<char*>(AllocOrDie(nameLength + 1 + valueLength + 1));
-        std::memcpy(name, line, nameLength);
-        name[nameLength] = 0;
-        char* value = name + nameLength + 1;
-        std::memcpy(value, colon + 2, firstLength);
-        size_t filled = firstLength;
-        for (at += lineLength + endLength; at < next; at += lineLength + endLength) {
-            lineLength = LineLength(text, length, at, &endLength);
-            std::memcpy(value + filled, text + at + 1, lineLength - 1);
-            filled += lineLength - 1;
-        }
-        value[filled] = 0;
-        items[count++] = {name, value};
+        *valueEnd = 0;  // the line end (or the text's terminator), already measured
     }
     *attributes = {items, count};
     return true;
@@ -397,7 +365,7 @@ JarReadOutcome ReadJarManifest(const char* jarPath, ManifestAttributes* attribut
     JarEntryBytes manifest;
     JarReadOutcome outcome = ReadJarEntry(jarPath, "META-INF/MANIFEST.MF", kManifestSizeLimit, &manifest);
     if (outcome.result != JarReadResult::Read) return outcome;
-    bool parsed = ParseManifestMainSection(reinterpret_cast<const char*>(manifest.bytes), manifest.length, attributes);
-    std::free(manifest.bytes);
-    return parsed ? outcome : Damaged("malformed manifest");
+    // The attributes are texts within the manifest's bytes, which stay.
+    bool parsed = ParseManifestMainSection(reinterpret_cast<char*>(manifest.bytes), manifest.length, attributes);
+    return parsed ? outcome : JarReadOutcome{JarReadResult::Damaged, "malformed manifest"};
 }

@@ -83,7 +83,7 @@ struct ManifestAttribute {
     const char* value;
 };
 
-/// The main section of a manifest, in the order written; texts on the heap.
+/// The main section of a manifest, in the order written.
 struct ManifestAttributes {
     ManifestAttribute* items;
     int count;
@@ -92,12 +92,14 @@ struct ManifestAttributes {
 /// The largest manifest that ReadJarManifest reads: 4 MiB.
 constexpr size_t kManifestSizeLimit = 4u << 20;
 
-/// Splits the manifest text (`length` bytes) into the attributes of its
-/// main section, the lines up to the first empty one. Lines end with CR LF,
-/// LF or CR; a line that starts with one space continues the line before
-/// it. False, with no attributes, when a line of the main section is not
-/// "Name: value" or a continuation comes first.
-bool ParseManifestMainSection(const char* text, size_t length, ManifestAttributes* attributes);
+/// Splits the manifest text (`length` bytes, a terminator after them) into
+/// the attributes of its main section, the lines up to the first empty one,
+/// in place: the names and values are made within the text, which must stay
+/// while they are used. Lines end with CR LF, LF or CR; a line that starts
+/// with one space continues the line before it. False, with no attributes,
+/// when a line of the main section is not "Name: value" or a continuation
+/// comes first.
+bool ParseManifestMainSection(char* text, size_t length, ManifestAttributes* attributes);
 
 /// The value of the attribute of that name (names compared ignoring ASCII
 /// letter case, as the JAR format says), or null when there is none.

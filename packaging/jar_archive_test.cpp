@@ -175,7 +175,7 @@ TEST(JarArchive, ReadsEntriesOfEveryLayout) {
             EXPECT_EQ(Read(layout.zip, entry.name.c_str()), entry.data) << layout.layout << ": " << entry.name;
         }
         JarReadResult result;
-        EXPECT_EQ(Read(layout.zip, "META-INF/manifest.mf", 1u << 20, &result), "failed: the JAR has no such entry")
+        EXPECT_EQ(Read(layout.zip, "META-INF/manifest.mf", 1u << 20, &result), "failed: no such entry")
             << layout.layout;
         EXPECT_EQ(result, JarReadResult::NoSuchEntry);
     }
@@ -198,21 +198,21 @@ TEST(JarArchive, TellsWhyAnEntryCannotBeRead) {
         std::string text;
     } cases[] = {
         {zip, "deflated", 100, JarReadResult::Read, std::string(100, 'd')},
-        {zip, "deflated", 99, JarReadResult::TooLarge, "failed: the entry is larger than the limit"},
+        {zip, "deflated", 99, JarReadResult::TooLarge, "failed: entry too large"},
         {zip, "stored", 12, JarReadResult::Read, "stored bytes"},
-        {zip, "encrypted", 100, JarReadResult::Unsupported, "failed: the entry is encrypted"},
-        {zip, "bzip2", 100, JarReadResult::Unsupported, "failed: the entry's compression method is not supported"},
-        {zip, "bad-crc", 100, JarReadResult::Damaged, "failed: the entry's CRC-32 does not match its data"},
-        {"", "any", 100, JarReadResult::NotZip, "failed: not a ZIP file: it has no end-of-central-directory record"},
+        {zip, "encrypted", 100, JarReadResult::Unsupported, "failed: entry encrypted"},
+        {zip, "bzip2", 100, JarReadResult::Unsupported, "failed: compression method not supported"},
+        {zip, "bad-crc", 100, JarReadResult::Damaged, "failed: entry data damaged"},
+        {"", "any", 100, JarReadResult::NotZip, "failed: not a ZIP file (no end record)"},
         {"PK\x03\x04 and then nothing", "any", 100, JarReadResult::NotZip,
-         "failed: not a ZIP file: it has no end-of-central-directory record"},
+         "failed: not a ZIP file (no end record)"},
         // The end record beyond the longest comment's reach is not found.
         {zip + std::string(65536, '\0'), "stored", 100, JarReadResult::NotZip,
-         "failed: not a ZIP file: it has no end-of-central-directory record"},
+         "failed: not a ZIP file (no end record)"},
         // The central directory cut short: the end record claims more than there is.
         {zip.substr(zip.size() - 22), "stored", 100, JarReadResult::Damaged,
-         "failed: the central directory lies outside the file"},
-        {record, "any", 100, JarReadResult::NoSuchEntry, "failed: the JAR has no such entry"},
+         "failed: central directory outside the file"},
+        {record, "any", 100, JarReadResult::NoSuchEntry, "failed: no such entry"},
     };
     for (const auto& c : cases) {
         JarReadResult result;
@@ -228,11 +228,11 @@ TEST(JarArchive, RefusesDamagedRecords) {
     std::string noLocal = zip;
     noLocal[0] = 'X';
     JarReadResult result;
-    EXPECT_EQ(Read(noLocal, "a", 1u << 20, &result), "failed: the entry's local header is missing");
+    EXPECT_EQ(Read(noLocal, "a", 1u << 20, &result), "failed: entry outside the file");
     std::string badDirectory = zip;
     size_t directory = badDirectory.find("PK\x01\x02");
     badDirectory[directory + 28] = '\x7f';  // the first name's length
-    EXPECT_EQ(Read(badDirectory, "b", 1u << 20, &result), "failed: the central directory is damaged");
+    EXPECT_EQ(Read(badDirectory, "b", 1u << 20, &result), "failed: central directory damaged");
     EXPECT_EQ(result, JarReadResult::Damaged);
     std::string badData = zip;
     badData[34 + 2] ^= 0x5a;  // inside the deflated data of "a"
@@ -283,14 +283,16 @@ TEST(JarManifest, ParsesTheMainSection) {
     };
     for (const auto& c : cases) {
         ManifestAttributes attributes;
-        ASSERT_TRUE(ParseManifestMainSection(c.text.data(), c.text.size(), &attributes)) << c.what;
+        std::string text = c.text;
+        ASSERT_TRUE(ParseManifestMainSection(&text[0], text.size(), &attributes)) << c.what;
         std::vector<std::pair<std::string, std::string>> found;
         for (int i = 0; i < attributes.count; i++) found.push_back({attributes.items[i].name, attributes.items[i].value});
         EXPECT_EQ(found, c.attributes) << c.what;
     }
     for (std::string malformed : {" continued first\n", "NoColon\n", "A:no space\n", ": no name\n", "A:"}) {
         ManifestAttributes attributes;
-        EXPECT_FALSE(ParseManifestMainSection(malformed.data(), malformed.size(), &attributes)) << malformed;
+        std::string text = malformed;
+        EXPECT_FALSE(ParseManifestMainSection(&text[0], text.size(), &attributes)) << malformed;
         EXPECT_EQ(attributes.count, 0);
     }
 }
@@ -298,7 +300,7 @@ TEST(JarManifest, ParsesTheMainSection) {
 TEST(JarManifest, FindsNamesIgnoringLetterCase) {
     std::string text = "Main-Class: a.B\nLauncher-Agent-Class: a.Agent\n";
     ManifestAttributes attributes;
-    ASSERT_TRUE(ParseManifestMainSection(text.data(), text.size(), &attributes));
+    ASSERT_TRUE(ParseManifestMainSection(&text[0], text.size(), &attributes));
     EXPECT_STREQ(FindManifestAttribute(attributes, "MAIN-CLASS"), "a.B");
     EXPECT_STREQ(FindManifestAttribute(attributes, "launcher-agent-class"), "a.Agent");
     EXPECT_EQ(FindManifestAttribute(attributes, "Main-Clas"), nullptr);

@@ -52,8 +52,10 @@ def test_java25_runs_each_main_form(sandbox, class_name, lookups_missed, ran_lin
 
 @pytest.mark.parametrize("class_name, lookups_missed, stderr", [
     ("NoMain", 4, "No main method found in specified class.\n"),
-    ("AbstractBase", 1, "Error: cannot run the instance main method of AbstractBase: the class is abstract\n"),
-    ("MainInterface", 3, "Error: cannot run the instance main method of MainInterface: it is an interface\n"),
+    ("AbstractBase", 1, "Error: cannot run the instance main method of AbstractBase: "
+                        "the class is abstract or an interface\n"),
+    ("MainInterface", 3, "Error: cannot run the instance main method of MainInterface: "
+                         "the class is abstract or an interface\n"),
     ("NoConstructor", 3, "Error: cannot run the instance main method of NoConstructor: "
                          "the class has no non-private constructor without parameters\n"),
     ("FailsInit", 1, 'Exception in thread "main" java.lang.ExceptionInInitializerError\n'),
@@ -150,7 +152,8 @@ def real_tree(sandbox, jdk, vm_library, rel="jre"):
     ("PrivateMain", ("main() chosen over the private main(String[])\n", "", 0)),
     ("NoConstructor", ("", "Error: cannot run the instance main method of NoConstructor: "
                            "the class has no non-private constructor without parameters\n", 1)),
-    ("AbstractBase", ("", "Error: cannot run the instance main method of AbstractBase: the class is abstract\n", 1)),
+    ("AbstractBase", ("", "Error: cannot run the instance main method of AbstractBase: "
+                          "the class is abstract or an interface\n", 1)),
 ])
 def test_real_java25_runs_the_main_forms_and_java17_keeps_the_classic_result(sandbox, class_name, out_err_status):
     exe25 = real_tree(sandbox, JDK25, "real25")

@@ -101,6 +101,42 @@ def test_jar_and_descriptor_launch_on_each_runtime(sandbox, vm):
     assert result.out_err_status == ("Hello argc=2\narg[0]=row\narg[1]=arg\n", "", 0)
 
 
+@pytest.mark.realvm
+@pytest.mark.parametrize("vm", ["real17", "real25"])
+def test_list_modules_gives_the_runtime_modules_sorted(sandbox, vm):
+    home, exe = runtime_tree(sandbox, vm)
+    (home / "lib" / "modules").symlink_to(RUNTIMES[vm] / "lib" / "modules")
+    result = sandbox.run(exe, "--list-modules")
+    assert (result.stderr, result.status) == ("", 0)
+    lines = result.stdout.splitlines()
+    names = [line.split("@")[0] for line in lines]
+    assert names == sorted(names)
+    release = (RUNTIMES[vm] / "release").read_text()
+    modules = next(line for line in release.splitlines() if line.startswith("MODULES="))
+    assert sorted(names) == sorted(modules.split("=", 1)[1].strip('"').split())
+    version = next(line for line in release.splitlines() if line.startswith("JAVA_VERSION="))
+    assert f"java.base@{version.split('=', 1)[1].strip(chr(34))}" in lines[names.index("java.base")]
+
+
+def test_list_modules_on_the_double_sorts_by_name(sandbox):
+    home = sandbox.make_jre("jre")
+    (home / "lib" / "modules").write_bytes(b"")
+    exe = sandbox.install_launcher("jre/bin/myapp")
+    result = sandbox.run(exe, "--list-modules", "Hello")
+    assert result.out_err_status == (
+        "testvm: JNI_CreateJavaVM version=0x00010002 ignoreUnrecognized=JNI_FALSE nOptions=1\n"
+        "testvm: option[0]=-Djava.class.path=.\n"
+        "testvm: FindClass java/lang/module/ModuleFinder\ntestvm: FindClass java/util/Set\n"
+        "testvm: FindClass java/lang/module/ModuleReference\ntestvm: FindClass java/lang/module/ModuleDescriptor\n"
+        "app\ngreeting@1.0\njava.base@25-testvm\njdk.jfr@25-testvm\njdk.jfr.streaming@25-testvm\n"
+        "testvm: DestroyJavaVM\n", "", 0)
+    (home / "lib" / "modules").unlink()
+    result = sandbox.run(exe, "--list-modules")
+    assert result.out_err_status == (
+        "", f"Error: the Java runtime {sandbox.native(home)} is older than Java 9 and has no modules "
+            "(--list-modules)\n", 1)
+
+
 def test_windows_line_ends_in_descriptor_and_jvm_cfg_read_alike(sandbox):
     home = sandbox.make_jre("jre", jvm_cfg=b"-server KNOWN\r\n-client IGNORE\r\n")
     app = sandbox.install_launcher("app/myapp")

@@ -233,13 +233,23 @@ def test_exception_whose_text_cannot_be_had_still_has_its_box(sandbox):
     assert seen(result.boxes) == [error_box('Exception in thread "main"')]
 
 
-def test_exception_of_a_missing_jar_is_named_in_a_box(sandbox):
+def test_a_jar_that_cannot_be_opened_is_named_in_a_box(sandbox):
     _, exe = launch_tree(sandbox)
     missing = sandbox.native(sandbox.root / "none.jar")
-    description = f'Exception in thread "main" java.io.FileNotFoundException: {missing} (No such file or directory)'
     result = sandbox.run_windowed(as_windowed(sandbox, exe), "-jar", missing)
-    assert (result.stderr, result.status) == (description + "\n", 1)
-    assert seen(result.boxes) == [error_box(description)]
+    assert (result.stdout, result.status) == ("", 1)
+    assert result.stderr.startswith(f"Error: could not open the JAR file {missing}: ")
+    assert seen(result.boxes) == [error_box(result.stderr.removesuffix("\n"))]
+
+
+def test_an_exception_handed_to_a_handler_is_still_named_in_a_box(sandbox):
+    _, exe = launch_tree(sandbox)
+    env = {"TESTVM_UNCAUGHT_HANDLER": "thread"}
+    result = sandbox.run_windowed(as_windowed(sandbox, exe), "Throws", env=env)
+    assert "testvm: uncaughtException by app/CrashReporter in thread main: " in result.stdout
+    assert (result.stderr, result.status) == ("", 1)
+    assert seen(result.boxes) == [
+        error_box('Exception in thread "main" java.lang.IllegalStateException: thrown by main')]
 
 
 # ---------------------------------------------------------------------------

@@ -45,7 +45,7 @@ void CheckEntry(const uint8_t* data, size_t size, const char* name, size_t limit
     FuzzCheck(fromFile.length == inMemory.length && std::memcmp(fromFile.bytes, inMemory.bytes, inMemory.length) == 0,
               "the file and the memory give the same bytes");
     ManifestAttributes attributes;
-    if (ParseManifestMainSection(reinterpret_cast<const char*>(inMemory.bytes), inMemory.length, &attributes)) {
+    if (ParseManifestMainSection(reinterpret_cast<char*>(inMemory.bytes), inMemory.length, &attributes)) {
         for (int i = 0; i < attributes.count; i++) {
             FuzzCheck(std::strchr(attributes.items[i].name, ':') == nullptr, "a name holds no colon");
             FuzzCheck(std::strpbrk(attributes.items[i].value, "\r\n") == nullptr, "a value holds no line end");
