@@ -240,6 +240,78 @@ std::string JarMainClass(const char* path) {
     return StringText(static_cast<jstring>(jni->CallObjectMethod(env, attributes, getValue, MakeString("Main-Class"))));
 }
 
+/// The instance main without parameters of a class, the way the launcher
+/// calls it: the constructor without parameters, then main on the instance.
+bool RunInstanceMain(const char* className) {
+    jclass cls = jni->FindClass(env, className);
+    jmethodID constructor = jni->GetMethodID(env, cls, "<init>", "()V");
+    jmethodID main = jni->GetMethodID(env, cls, "main", "()V");
+    jobject instance = jni->NewObject(env, cls, constructor);
+    jni->CallVoidMethod(env, instance, main);
+    return jni->ExceptionOccurred(env) == nullptr;
+}
+
+/// The modifiers of a class (Class.getModifiers), or of its constructor
+/// without parameters (Constructor.getModifiers); -1 when a step fails.
+int Modifiers(const char* className, bool ofConstructor) {
+    jclass cls = jni->FindClass(env, className);
+    jobject of = cls;
+    if (ofConstructor) of = jni->ToReflectedMethod(env, cls, jni->GetMethodID(env, cls, "<init>", "()V"), JNI_FALSE);
+    jmethodID getModifiers = jni->GetMethodID(env, jni->GetObjectClass(env, of), "getModifiers", "()I");
+    return getModifiers == nullptr ? -1 : static_cast<int>(jni->CallIntMethod(env, of, getModifiers));
+}
+
+/// Hands the pending exception to the main thread's handler as the launcher
+/// does; true when a handler was called.
+bool HandToHandler() {
+    jthrowable thrown = jni->ExceptionOccurred(env);
+    jni->ExceptionClear(env);
+    jclass threadClass = jni->FindClass(env, "java/lang/Thread");
+    jmethodID current = jni->GetStaticMethodID(env, threadClass, "currentThread", "()Ljava/lang/Thread;");
+    jobject thread = jni->CallStaticObjectMethod(env, threadClass, current);
+    jmethodID getHandler = jni->GetMethodID(env, threadClass, "getUncaughtExceptionHandler",
+                                            "()Ljava/lang/Thread$UncaughtExceptionHandler;");
+    jobject handler = jni->CallObjectMethod(env, thread, getHandler);
+    jclass group = jni->FindClass(env, "java/lang/ThreadGroup");
+    jmethodID getDefault = jni->GetStaticMethodID(env, threadClass, "getDefaultUncaughtExceptionHandler",
+                                                  "()Ljava/lang/Thread$UncaughtExceptionHandler;");
+    if (jni->IsInstanceOf(env, handler, group) && jni->CallStaticObjectMethod(env, threadClass, getDefault) == nullptr) {
+        jni->Throw(env, thrown);
+        return false;
+    }
+    jclass handlerClass = jni->FindClass(env, "java/lang/Thread$UncaughtExceptionHandler");
+    jmethodID uncaught = jni->GetMethodID(env, handlerClass, "uncaughtException",
+                                          "(Ljava/lang/Thread;Ljava/lang/Throwable;)V");
+    jni->CallVoidMethod(env, handler, uncaught, thread, thrown);
+    return true;
+}
+
+/// ModuleFinder.ofSystem().findAll().toArray(), each descriptor's
+/// toNameAndVersion() joined by blanks.
+std::string SystemModules() {
+    jclass finderClass = jni->FindClass(env, "java/lang/module/ModuleFinder");
+    jmethodID ofSystem = jni->GetStaticMethodID(env, finderClass, "ofSystem", "()Ljava/lang/module/ModuleFinder;");
+    jobject finder = jni->CallStaticObjectMethod(env, finderClass, ofSystem);
+    jobject set = jni->CallObjectMethod(env, finder, jni->GetMethodID(env, finderClass, "findAll", "()Ljava/util/Set;"));
+    jclass setClass = jni->FindClass(env, "java/util/Set");
+    jobjectArray array = static_cast<jobjectArray>(
+        jni->CallObjectMethod(env, set, jni->GetMethodID(env, setClass, "toArray", "()[Ljava/lang/Object;")));
+    jclass referenceClass = jni->FindClass(env, "java/lang/module/ModuleReference");
+    jmethodID descriptor =
+        jni->GetMethodID(env, referenceClass, "descriptor", "()Ljava/lang/module/ModuleDescriptor;");
+    jclass descriptorClass = jni->FindClass(env, "java/lang/module/ModuleDescriptor");
+    jmethodID toNameAndVersion = jni->GetMethodID(env, descriptorClass, "toNameAndVersion", "()Ljava/lang/String;");
+    std::string text;
+    for (jsize i = 0; i < jni->GetArrayLength(env, array); ++i) {
+        jobject moduleDescriptor = jni->CallObjectMethod(env, jni->GetObjectArrayElement(env, array, i), descriptor);
+        text += (i > 0 ? " " : "") + StringText(static_cast<jstring>(
+                                        jni->CallObjectMethod(env, moduleDescriptor, toNameAndVersion)));
+    }
+    bool outOfBounds = jni->GetObjectArrayElement(env, array, jni->GetArrayLength(env, array)) == nullptr &&
+                       PendingExceptionText().rfind("java.lang.ArrayIndexOutOfBoundsException", 0) == 0;
+    return outOfBounds ? text : "no exception past the end";
+}
+
 /// Writes a fixture file.
 void WriteFile(const char* path, const std::string& contents) {
     FILE* file = fopen(path, "wb");
@@ -461,6 +533,106 @@ const Case cases[] = {
          return ok;
      },
      "testvm: FindClass Hello\n", "Exception in thread \"main\" java.lang.OutOfMemoryError: injected\n"},
+    {"static main without parameters, found after the lookups that miss",
+     [] {
+         jclass cls = jni->FindClass(env, "StaticNoArgs");
+         bool missed = jni->GetStaticMethodID(env, cls, "main", "([Ljava/lang/String;)V") == nullptr;
+         jthrowable missing = jni->ExceptionOccurred(env);
+         jni->ExceptionClear(env);
+         bool noSuchMethod = jni->IsInstanceOf(env, missing, jni->FindClass(env, "java/lang/NoSuchMethodError"));
+         bool notInstance = jni->GetMethodID(env, cls, "main", "([Ljava/lang/String;)V") == nullptr;
+         jni->ExceptionClear(env);
+         jmethodID main = jni->GetStaticMethodID(env, cls, "main", "()V");
+         jni->CallStaticVoidMethod(env, cls, main);
+         return missed && noSuchMethod && notInstance && jni->ExceptionOccurred(env) == nullptr;
+     },
+     "testvm: FindClass StaticNoArgs\ntestvm: FindClass java/lang/NoSuchMethodError\n"
+     "testvm: main() of StaticNoArgs static\n",
+     ""},
+    {"instance main on a new instance", [] { return RunInstanceMain("InstanceNoArgs"); },
+     "testvm: FindClass InstanceNoArgs\ntestvm: new InstanceNoArgs\ntestvm: main() of InstanceNoArgs on an instance\n",
+     ""},
+    {"inherited main, own constructor",
+     [] {
+         jclass cls = jni->FindClass(env, "InheritsMain");
+         jmethodID main = jni->GetMethodID(env, cls, "main", "([Ljava/lang/String;)V");
+         jobject instance = jni->NewObject(env, cls, jni->GetMethodID(env, cls, "<init>", "()V"));
+         jni->CallVoidMethod(env, instance, main, MakeStringArray({"x"}));
+         return jni->ExceptionOccurred(env) == nullptr;
+     },
+     "testvm: FindClass InheritsMain\ntestvm: new InheritsMain\ntestvm: FindClass java/lang/String\n"
+     "testvm: FindClass java/lang/String\n"
+     "testvm: instance main of AbstractBase on a InheritsMain\ntestvm: main AbstractBase argc=1\ntestvm: arg[0]=x\n",
+     ""},
+    {"modifiers of classes and constructors",
+     [] {
+         return Modifiers("AbstractBase", false) == 0x401 && Modifiers("MainInterface", false) == 0x601 &&
+                Modifiers("InstanceMain", false) == 1 && Modifiers("NoConstructor", true) == 2 &&
+                Modifiers("InstanceMain", true) == 1;
+     },
+     "testvm: FindClass AbstractBase\ntestvm: FindClass MainInterface\ntestvm: FindClass InstanceMain\n"
+     "testvm: FindClass NoConstructor\ntestvm: FindClass InstanceMain\n",
+     ""},
+    {"an initializer that fails on the first lookup",
+     [] {
+         jclass cls = jni->FindClass(env, "FailsInit");
+         bool failed = jni->GetStaticMethodID(env, cls, "main", "()V") == nullptr;
+         jthrowable thrown = jni->ExceptionOccurred(env);
+         jni->ExceptionClear(env);
+         bool other = !jni->IsInstanceOf(env, thrown, jni->FindClass(env, "java/lang/NoSuchMethodError"));
+         jni->Throw(env, thrown);
+         return failed && other && DescribePending();
+     },
+     "testvm: FindClass FailsInit\ntestvm: FindClass java/lang/NoSuchMethodError\n",
+     "Exception in thread \"main\" java.lang.ExceptionInInitializerError\n"},
+    {"no handler: the exception is thrown again and described",
+     [] { return !RunMain("Throws", {}) && !HandToHandler() && DescribePending(); },
+     "testvm: FindClass Throws\ntestvm: FindClass java/lang/String\ntestvm: FindClass java/lang/Thread\n"
+     "testvm: FindClass java/lang/ThreadGroup\n",
+     "Exception in thread \"main\" java.lang.IllegalStateException: thrown by main\n"},
+    {"the thread's own handler",
+     [] {
+         SetVariable("TESTVM_UNCAUGHT_HANDLER", "thread");
+         bool handed = !RunMain("Throws", {}) && HandToHandler();
+         SetVariable("TESTVM_UNCAUGHT_HANDLER", nullptr);
+         return handed && jni->ExceptionOccurred(env) == nullptr;
+     },
+     "testvm: FindClass Throws\ntestvm: FindClass java/lang/String\ntestvm: FindClass java/lang/Thread\n"
+     "testvm: FindClass java/lang/ThreadGroup\ntestvm: FindClass java/lang/Thread$UncaughtExceptionHandler\n"
+     "testvm: uncaughtException by app/CrashReporter in thread main: java.lang.IllegalStateException: thrown by main\n",
+     ""},
+    {"the default handler through the thread group, which throws",
+     [] {
+         SetVariable("TESTVM_UNCAUGHT_HANDLER", "default");
+         SetVariable("TESTVM_HANDLER_THROWS", "1");
+         bool handed = !RunMain("Throws", {}) && HandToHandler();
+         SetVariable("TESTVM_UNCAUGHT_HANDLER", nullptr);
+         SetVariable("TESTVM_HANDLER_THROWS", nullptr);
+         return handed && PendingExceptionText() == "java.lang.RuntimeException: thrown by the handler";
+     },
+     "testvm: FindClass Throws\ntestvm: FindClass java/lang/String\ntestvm: FindClass java/lang/Thread\n"
+     "testvm: FindClass java/lang/ThreadGroup\ntestvm: FindClass java/lang/Thread$UncaughtExceptionHandler\n"
+     "testvm: the thread group passes the exception on\n"
+     "testvm: uncaughtException by app/DefaultReporter in thread main: java.lang.IllegalStateException: thrown by main\n",
+     ""},
+    {"system modules, in the finder's order",
+     [] { return SystemModules() == "java.base@25-testvm jdk.jfr.streaming@25-testvm app jdk.jfr@25-testvm greeting@1.0"; },
+     "testvm: FindClass java/lang/module/ModuleFinder\ntestvm: FindClass java/util/Set\n"
+     "testvm: FindClass java/lang/module/ModuleReference\ntestvm: FindClass java/lang/module/ModuleDescriptor\n",
+     ""},
+    {"agents",
+     [] {
+         jclass agent = jni->FindClass(env, "app/Agent");
+         jni->CallStaticVoidMethod(env, agent, jni->GetStaticMethodID(env, agent, "agentmain", "(Ljava/lang/String;)V"),
+                                   MakeString(""));
+         jclass instrumented = jni->FindClass(env, "app/InstrumentedAgent");
+         bool needsInstrumentation = jni->GetStaticMethodID(env, instrumented, "agentmain",
+                                                            "(Ljava/lang/String;Ljava/lang/instrument/Instrumentation;)V") != nullptr;
+         return needsInstrumentation && jni->ExceptionOccurred(env) == nullptr;
+     },
+     "testvm: FindClass app/Agent\ntestvm: FindClass java/lang/String\ntestvm: agentmain of app/Agent with \"\"\n"
+     "testvm: FindClass app/InstrumentedAgent\n",
+     ""},
     {"detach with a forced result",
      [] {
          SetVariable("TESTVM_DETACH_RESULT", "-2");
