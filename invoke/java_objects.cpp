@@ -1,5 +1,6 @@
 #include "invoke/java_objects.h"
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -115,6 +116,29 @@ jclass FindMainClass(JNIEnv* env, const char* name) {
     return mainClass;
 }
 
+jobject CallObjectOf(JNIEnv* env, jobject object, const char* name, const char* signature, ...) {
+    if (object == nullptr) return nullptr;
+    jmethodID method = env->functions->GetMethodID(env, env->functions->GetObjectClass(env, object), name, signature);
+    if (method == nullptr) return nullptr;
+    va_list arguments;
+    va_start(arguments, signature);
+    jobject result = env->functions->CallObjectMethodV(env, object, method, arguments);
+    va_end(arguments);
+    return result;
+}
+
+jobject CallStaticObjectOf(JNIEnv* env, const char* className, const char* name, const char* signature, ...) {
+    jclass owner = env->functions->FindClass(env, className);
+    if (owner == nullptr) return nullptr;
+    jmethodID method = env->functions->GetStaticMethodID(env, owner, name, signature);
+    if (method == nullptr) return nullptr;
+    va_list arguments;
+    va_start(arguments, signature);
+    jobject result = env->functions->CallStaticObjectMethodV(env, owner, method, arguments);
+    va_end(arguments);
+    return result;
+}
+
 bool ClearNoSuchMethodError(JNIEnv* env) {
     jthrowable pending = env->functions->ExceptionOccurred(env);
     if (pending == nullptr) return true;
@@ -134,24 +158,11 @@ jstring ReadJarMainClass(JNIEnv* env, const char* jarFileName) {
     jstring name = MakeJavaString(env, jarFileName);
     if (name == nullptr) return nullptr;
     jobject jar = env->functions->NewObject(env, jarFileClass, open, name);
-    if (jar == nullptr) return nullptr;
-    jmethodID getManifest =
-        env->functions->GetMethodID(env, jarFileClass, "getManifest", "()Ljava/util/jar/Manifest;");
-    if (getManifest == nullptr) return nullptr;
-    jobject manifest = env->functions->CallObjectMethod(env, jar, getManifest);
-    if (manifest == nullptr) return nullptr;
-    jmethodID getMainAttributes =
-        env->functions->GetMethodID(env, env->functions->GetObjectClass(env, manifest), "getMainAttributes",
-                                    "()Ljava/util/jar/Attributes;");
-    if (getMainAttributes == nullptr) return nullptr;
-    jobject attributes = env->functions->CallObjectMethod(env, manifest, getMainAttributes);
-    if (attributes == nullptr) return nullptr;
-    jmethodID getValue = env->functions->GetMethodID(env, env->functions->GetObjectClass(env, attributes),
-                                                     "getValue", "(Ljava/lang/String;)Ljava/lang/String;");
-    if (getValue == nullptr) return nullptr;
-    jstring key = MakeJavaString(env, "Main-Class");
+    jobject manifest = CallObjectOf(env, jar, "getManifest", "()Ljava/util/jar/Manifest;");
+    jobject attributes = CallObjectOf(env, manifest, "getMainAttributes", "()Ljava/util/jar/Attributes;");
+    jstring key = attributes != nullptr ? MakeJavaString(env, "Main-Class") : nullptr;
     if (key == nullptr) return nullptr;
-    return static_cast<jstring>(env->functions->CallObjectMethod(env, attributes, getValue, key));
+    return static_cast<jstring>(CallObjectOf(env, attributes, "getValue", "(Ljava/lang/String;)Ljava/lang/String;", key));
 }
 
 // Runtimes since Java 9 have no sun.misc.Version; java.lang.VersionProps

@@ -14,6 +14,16 @@ jobjectArray MakeJavaStringArray(JNIEnv* env, const char* const* texts, int coun
 /// The class of that name, dots read as slashes; null with the VM's exception pending.
 jclass FindMainClass(JNIEnv* env, const char* name);
 
+/// object.name(...) of the method of that signature, which returns an
+/// object, looked up on the object's own class and called with the
+/// arguments after `signature`. Null when `object` is null; null with the
+/// exception pending when the method is missing or throws; the method's
+/// null result otherwise.
+jobject CallObjectOf(JNIEnv* env, jobject object, const char* name, const char* signature, ...);
+
+/// The same for a static method of the class (slashed name).
+jobject CallStaticObjectOf(JNIEnv* env, const char* className, const char* name, const char* signature, ...);
+
 /// After a method lookup that gave null: true, with the exception cleared,
 /// when it was NoSuchMethodError (or none was pending), that is the method
 /// is not there; false, with the exception pending again, for anything else

@@ -29,9 +29,7 @@ AgentStart StartLauncherAgent(JNIEnv* env, const char* agentClassName) {
 
 const char* AgentStartFailureMessage(AgentStart start, const char* agentClassName) {
     if (start == AgentStart::NoAgentMain) {
-        return FormatNewText("Error: the launcher agent %s has no agentmain(String)", agentClassName);
+        return FormatNewText("Error: the launcher agent %s has no agentmain", agentClassName);
     }
-    return FormatNewText("Error: cannot start the launcher agent %s: agentmain(String, Instrumentation) needs "
-                         "the runtime's internal interfaces",
-                         agentClassName);
+    return FormatNewText("Error: the launcher agent %s needs an Instrumentation", agentClassName);
 }

@@ -77,8 +77,8 @@ MainChoice ChooseMainMethod(JNIEnv* env, jclass mainClass, MainMethod* chosen) {
 }
 
 const char* MainChoiceFailureMessage(MainChoice choice, const char* className) {
-    const char* reason = "the class has no non-private constructor without parameters";
-    if (choice == MainChoice::AbstractClass) reason = "the class is abstract or an interface";
+    const char* reason = "no non-private constructor without parameters";
+    if (choice == MainChoice::AbstractClass) reason = "abstract class or interface";
     return FormatNewText("Error: cannot run the instance main method of %s: %s", className, reason);
 }
 

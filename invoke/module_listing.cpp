@@ -5,6 +5,7 @@
 
 #include "base/diagnostics.h"
 #include "base/texts.h"
+#include "invoke/java_objects.h"
 
 namespace {
 
@@ -20,63 +21,26 @@ int CompareByName(const void* left, const void* right) {
     return std::strcmp(a, b);
 }
 
-// The modules of ModuleFinder.ofSystem().findAll() as an Object[]; null on failure.
-jobjectArray SystemModuleReferences(JNIEnv* env) {
-    jclass finderClass = env->functions->FindClass(env, "java/lang/module/ModuleFinder");
-    if (finderClass == nullptr) return nullptr;
-    jmethodID ofSystem =
-        env->functions->GetStaticMethodID(env, finderClass, "ofSystem", "()Ljava/lang/module/ModuleFinder;");
-    if (ofSystem == nullptr) return nullptr;
-    jobject finder = env->functions->CallStaticObjectMethod(env, finderClass, ofSystem);
-    if (finder == nullptr) return nullptr;
-    jmethodID findAll = env->functions->GetMethodID(env, finderClass, "findAll", "()Ljava/util/Set;");
-    if (findAll == nullptr) return nullptr;
-    jobject modules = env->functions->CallObjectMethod(env, finder, findAll);
-    if (modules == nullptr) return nullptr;
-    jclass setClass = env->functions->FindClass(env, "java/util/Set");
-    if (setClass == nullptr) return nullptr;
-    jmethodID toArray = env->functions->GetMethodID(env, setClass, "toArray", "()[Ljava/lang/Object;");
-    if (toArray == nullptr) return nullptr;
-    return static_cast<jobjectArray>(env->functions->CallObjectMethod(env, modules, toArray));
-}
-
-// reference.descriptor().toNameAndVersion() as a new heap text; null on failure.
-char* NameAndVersion(JNIEnv* env, jobject reference, jmethodID descriptor, jmethodID toNameAndVersion) {
-    jobject moduleDescriptor = env->functions->CallObjectMethod(env, reference, descriptor);
-    if (moduleDescriptor == nullptr) return nullptr;
-    jstring text = static_cast<jstring>(env->functions->CallObjectMethod(env, moduleDescriptor, toNameAndVersion));
-    if (text == nullptr) return nullptr;
-    const char* chars = env->functions->GetStringUTFChars(env, text, nullptr);
-    if (chars == nullptr) return nullptr;
-    char* copy = CopyText(chars);
-    env->functions->ReleaseStringUTFChars(env, text, chars);
-    env->functions->DeleteLocalRef(env, text);
-    env->functions->DeleteLocalRef(env, moduleDescriptor);
-    return copy;
-}
-
 }  // namespace
 
 bool PrintSystemModules(JNIEnv* env) {
-    jobjectArray references = SystemModuleReferences(env);
+    jobject finder =
+        CallStaticObjectOf(env, "java/lang/module/ModuleFinder", "ofSystem", "()Ljava/lang/module/ModuleFinder;");
+    jobject modules = CallObjectOf(env, finder, "findAll", "()Ljava/util/Set;");
+    jobjectArray references = static_cast<jobjectArray>(CallObjectOf(env, modules, "toArray", "()[Ljava/lang/Object;"));
     if (references == nullptr) return false;
-    jclass referenceClass = env->functions->FindClass(env, "java/lang/module/ModuleReference");
-    if (referenceClass == nullptr) return false;
-    jmethodID descriptor =
-        env->functions->GetMethodID(env, referenceClass, "descriptor", "()Ljava/lang/module/ModuleDescriptor;");
-    if (descriptor == nullptr) return false;
-    jclass descriptorClass = env->functions->FindClass(env, "java/lang/module/ModuleDescriptor");
-    if (descriptorClass == nullptr) return false;
-    jmethodID toNameAndVersion =
-        env->functions->GetMethodID(env, descriptorClass, "toNameAndVersion", "()Ljava/lang/String;");
-    if (toNameAndVersion == nullptr) return false;
     jsize count = env->functions->GetArrayLength(env, references);
     char** names = static_cast<char**>(AllocOrDie(sizeof(char*) * (static_cast<size_t>(count) + 1)));
     for (jsize i = 0; i < count; i++) {
         jobject reference = env->functions->GetObjectArrayElement(env, references, i);
-        if (reference == nullptr) return false;
-        names[i] = NameAndVersion(env, reference, descriptor, toNameAndVersion);
-        if (names[i] == nullptr) return false;
+        jobject descriptor = CallObjectOf(env, reference, "descriptor", "()Ljava/lang/module/ModuleDescriptor;");
+        jstring text = static_cast<jstring>(CallObjectOf(env, descriptor, "toNameAndVersion", "()Ljava/lang/String;"));
+        const char* chars = text != nullptr ? env->functions->GetStringUTFChars(env, text, nullptr) : nullptr;
+        if (chars == nullptr) return false;
+        names[i] = CopyText(chars);
+        env->functions->ReleaseStringUTFChars(env, text, chars);
+        env->functions->DeleteLocalRef(env, text);
+        env->functions->DeleteLocalRef(env, descriptor);
         env->functions->DeleteLocalRef(env, reference);
     }
     std::qsort(names, static_cast<size_t>(count), sizeof(char*), CompareByName);

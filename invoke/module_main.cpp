@@ -38,34 +38,16 @@ jobject ValueOf(JNIEnv* env, const OptionalCalls& calls, jobject optional, bool*
 
 // Optional<Module> of ModuleLayer.boot().findModule(name); null on failure.
 jobject FindBootModule(JNIEnv* env, const char* moduleName) {
-    jclass layerClass = env->functions->FindClass(env, "java/lang/ModuleLayer");
-    if (layerClass == nullptr) return nullptr;
-    jmethodID boot = env->functions->GetStaticMethodID(env, layerClass, "boot", "()Ljava/lang/ModuleLayer;");
-    if (boot == nullptr) return nullptr;
-    jobject layer = env->functions->CallStaticObjectMethod(env, layerClass, boot);
-    if (layer == nullptr) return nullptr;
-    jmethodID findModule =
-        env->functions->GetMethodID(env, layerClass, "findModule", "(Ljava/lang/String;)Ljava/util/Optional;");
-    if (findModule == nullptr) return nullptr;
-    jstring name = MakeJavaString(env, moduleName);
+    jobject layer = CallStaticObjectOf(env, "java/lang/ModuleLayer", "boot", "()Ljava/lang/ModuleLayer;");
+    jstring name = layer != nullptr ? MakeJavaString(env, moduleName) : nullptr;
     if (name == nullptr) return nullptr;
-    return env->functions->CallObjectMethod(env, layer, findModule, name);
+    return CallObjectOf(env, layer, "findModule", "(Ljava/lang/String;)Ljava/util/Optional;", name);
 }
 
 // Optional<String> of module.getDescriptor().mainClass(); null on failure.
 jobject DescriptorMainClass(JNIEnv* env, jobject module) {
-    jclass moduleClass = env->functions->FindClass(env, "java/lang/Module");
-    if (moduleClass == nullptr) return nullptr;
-    jmethodID getDescriptor =
-        env->functions->GetMethodID(env, moduleClass, "getDescriptor", "()Ljava/lang/module/ModuleDescriptor;");
-    if (getDescriptor == nullptr) return nullptr;
-    jobject descriptor = env->functions->CallObjectMethod(env, module, getDescriptor);
-    if (descriptor == nullptr) return nullptr;
-    jclass descriptorClass = env->functions->FindClass(env, "java/lang/module/ModuleDescriptor");
-    if (descriptorClass == nullptr) return nullptr;
-    jmethodID mainClass = env->functions->GetMethodID(env, descriptorClass, "mainClass", "()Ljava/util/Optional;");
-    if (mainClass == nullptr) return nullptr;
-    return env->functions->CallObjectMethod(env, descriptor, mainClass);
+    jobject descriptor = CallObjectOf(env, module, "getDescriptor", "()Ljava/lang/module/ModuleDescriptor;");
+    return CallObjectOf(env, descriptor, "mainClass", "()Ljava/util/Optional;");
 }
 
 // A heap copy of a Java string's modified UTF-8; null on failure.
@@ -80,14 +62,11 @@ const char* CopyOfString(JNIEnv* env, jstring string) {
 // Class.forName(module, name): the class, or null (with no exception) when
 // the module has none of that name.
 jclass LoadFromModule(JNIEnv* env, jobject module, const char* className) {
-    jclass classClass = env->functions->FindClass(env, "java/lang/Class");
-    if (classClass == nullptr) return nullptr;
-    jmethodID forName = env->functions->GetStaticMethodID(env, classClass, "forName",
-                                                          "(Ljava/lang/Module;Ljava/lang/String;)Ljava/lang/Class;");
-    if (forName == nullptr) return nullptr;
     jstring name = MakeJavaString(env, className);
     if (name == nullptr) return nullptr;
-    return static_cast<jclass>(env->functions->CallStaticObjectMethod(env, classClass, forName, module, name));
+    return static_cast<jclass>(CallStaticObjectOf(env, "java/lang/Class", "forName",
+                                                  "(Ljava/lang/Module;Ljava/lang/String;)Ljava/lang/Class;", module,
+                                                  name));
 }
 
 }  // namespace

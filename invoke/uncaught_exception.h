@@ -4,13 +4,13 @@
 
 #include <jni.h>
 
-/// With `thrown` pending: when the main thread has an uncaught-exception
-/// handler of its own (Thread.setUncaughtExceptionHandler) or there is a
-/// default one (Thread.setDefaultUncaughtExceptionHandler), calls it once
-/// with the thread and `thrown` (through the thread's own handler, or else
-/// its thread group, which passes it to the default handler), clears what
-/// the handler threw (the contract ignores it) and returns true. Returns
-/// false, with `thrown` pending again as it was, when no handler is set
-/// (the VM then describes it, as without a handler) or the runtime lacks
-/// the calls.
+/// With `thrown` pending: calls the main thread's uncaught-exception
+/// handler once with the thread and `thrown`, as the runtime does for every
+/// other thread: Thread.getUncaughtExceptionHandler() gives the thread's own
+/// handler, or else its thread group, which passes the exception to the
+/// default handler (Thread.setDefaultUncaughtExceptionHandler) or, with none
+/// set, prints "Exception in thread "main" " and the stack trace on
+/// System.err, the bytes that the VM's own description prints. What the
+/// handler throws is cleared (the contract ignores it); true. False, with
+/// `thrown` pending again as it was, when the runtime lacks the calls.
 bool HandOverToUncaughtHandler(JNIEnv* env, jthrowable thrown);

@@ -9,26 +9,12 @@
 namespace {
 
 // The message for a value of another form than the attribute takes.
-const char kNotOfTheForm[] = "Error: %s of the JAR's manifest holds %s, which is not %s";
-
-// The value without the blanks around it, as a new text.
-char* TrimmedCopy(const char* value) {
-    while (*value == ' ') value++;
-    size_t length = std::strlen(value);
-    while (length > 0 && value[length - 1] == ' ') length--;
-    return CopyText(value, length);
-}
-
-// <module>/<package>: one slash with text on both sides, and nothing that
-// would name another target than the unnamed modules ('=' or ',').
-bool IsModulePackage(const char* token) {
-    const char* slash = std::strchr(token, '/');
-    return slash != nullptr && slash != token && slash[1] != 0 && std::strchr(slash + 1, '/') == nullptr &&
-           std::strpbrk(token, "=,") == nullptr;
-}
+const char kNotOfTheForm[] = "Error: the JAR's %s is %s, not %s";
 
 // Each blank-separated <module>/<package> of the attribute, opened or
-// exported to every unnamed module by the VM option `option`.
+// exported to every unnamed module by the VM option `option`. A '=' or ','
+// would name other targets than the unnamed modules and is refused; any
+// other form is the runtime's to refuse, with its own message.
 StepOutcome AppendPackageOptions(const ManifestAttributes& attributes, const char* attribute, const char* option,
                                  VmOptionList* options) {
     const char* value = FindManifestAttribute(attributes, attribute);
@@ -37,7 +23,7 @@ StepOutcome AppendPackageOptions(const ManifestAttributes& attributes, const cha
         size_t length = std::strcspn(at, " ");
         if (length > 0) {
             char* token = CopyText(at, length);
-            if (!IsModulePackage(token)) {
+            if (std::strpbrk(token, "=,") != nullptr) {
                 return EndWith(kExitFailure, FormatNewText(kNotOfTheForm, attribute, token, "<module>/<package>"));
             }
             AppendVmOption(options, FormatNewText("%s=%s=ALL-UNNAMED", option, token), nullptr);
@@ -64,14 +50,12 @@ StepOutcome PrepareExecutableJar(const char* jarPath, int runtimeRelease, VmOpti
     if (outcome.failed) return outcome;
     const char* nativeAccess = FindManifestAttribute(attributes, "Enable-Native-Access");
     if (nativeAccess != nullptr && runtimeRelease >= 22) {
-        char* value = TrimmedCopy(nativeAccess);
-        if (std::strcmp(value, "ALL-UNNAMED") != 0) {
-            return EndWith(kExitFailure, FormatNewText(kNotOfTheForm, "Enable-Native-Access", value, "ALL-UNNAMED"));
+        if (std::strcmp(nativeAccess, "ALL-UNNAMED") != 0) {
+            return EndWith(kExitFailure,
+                           FormatNewText(kNotOfTheForm, "Enable-Native-Access", nativeAccess, "ALL-UNNAMED"));
         }
-        AppendVmOption(options, "--enable-native-access=ALL-UNNAMED", nullptr);
+        AppendVmOption(options, FormatNewText("%s=%s", "--enable-native-access", nativeAccess), nullptr);
     }
-    const char* agent = FindManifestAttribute(attributes, "Launcher-Agent-Class");
-    if (agent != nullptr) *agentClass = TrimmedCopy(agent);
-    if (*agentClass != nullptr && (*agentClass)[0] == 0) *agentClass = nullptr;
+    *agentClass = FindManifestAttribute(attributes, "Launcher-Agent-Class");
     return Proceed();
 }

@@ -32,19 +32,12 @@ uint64_t LittleEndian64(const unsigned char* at) {
     return LittleEndian32(at) | (uint64_t{LittleEndian32(at + 4)} << 32);
 }
 
-// Why a read failed. The steps below return one of these (null when they
-// succeeded); those of the first group name results of their own, every
-// other one is damage.
-const char kNotZip[] = "not a ZIP file (no end record)";
+// Why a read failed: one text for each result but Read and CannotOpen.
+const char kNotZip[] = "not a ZIP file";
 const char kNoSuchEntry[] = "no such entry";
 const char kTooLarge[] = "entry too large";
-const char kEncrypted[] = "entry encrypted";
-const char kOtherMethod[] = "compression method not supported";
-const char kUnreadable[] = "read error";
-const char kDirectoryOutside[] = "central directory outside the file";
-const char kDirectoryDamaged[] = "central directory damaged";
-const char kEntryOutside[] = "entry outside the file";
-const char kEntryDamaged[] = "entry data damaged";
+const char kUnsupported[] = "unsupported entry";
+const char kDamaged[] = "damaged ZIP file";
 
 JarReadOutcome OutcomeOf(const char* reason) {
     JarReadResult result = JarReadResult::Damaged;
@@ -52,16 +45,20 @@ JarReadOutcome OutcomeOf(const char* reason) {
     if (reason == kNotZip) result = JarReadResult::NotZip;
     if (reason == kNoSuchEntry) result = JarReadResult::NoSuchEntry;
     if (reason == kTooLarge) result = JarReadResult::TooLarge;
-    if (reason == kEncrypted || reason == kOtherMethod) result = JarReadResult::Unsupported;
+    if (reason == kUnsupported) result = JarReadResult::Unsupported;
     return {result, reason};
 }
 
-// Where the central directory is, in the source's own offsets.
-struct CentralDirectory {
+// The largest central directory read: 64 MiB, some 700,000 entries.
+constexpr uint64_t kDirectoryLimit = 64u << 20;
+
+// The ZIP in the source: where it begins (after whatever was put before
+// it), and its central directory, read whole.
+struct Zip {
     uint64_t start;
-    uint64_t size;
+    unsigned char* directory;
+    size_t directorySize;
     uint64_t entryCount;
-    uint64_t zipStart;  // where the ZIP begins in the source: after any bytes put before it
 };
 
 bool ReadAt(const ArchiveSource& source, uint64_t offset, unsigned char* into, size_t length) {
@@ -69,72 +66,63 @@ bool ReadAt(const ArchiveSource& source, uint64_t offset, unsigned char* into, s
     return source.read(source.context, offset, into, length);
 }
 
-// The directory of `size` bytes, `offset` from the ZIP's start, that ends
-// where the record after it (at `end`) begins: its place in the source, and
-// so where the ZIP starts, after whatever was put before it.
-const char* PlaceDirectory(uint64_t end, uint64_t size, uint64_t offset, CentralDirectory* directory) {
-    if (size > end || offset > end - size) return kDirectoryOutside;
-    directory->size = size;
-    directory->start = end - size;
-    directory->zipStart = directory->start - offset;
-    return nullptr;
-}
-
-// The ZIP64 end record that the locator before the end record at
-// `endPosition` points to. The record is where the locator says, unless
-// bytes were put before the ZIP: then it is the one right before the locator.
-const char* ReadZip64Directory(const ArchiveSource& source, uint64_t endPosition, CentralDirectory* directory) {
-    unsigned char locator[kZip64LocatorLength];
-    unsigned char record[kZip64EndLength];
-    if (endPosition < kZip64LocatorLength + kZip64EndLength) return kDirectoryDamaged;
-    uint64_t locatorPosition = endPosition - kZip64LocatorLength;
-    if (!ReadAt(source, locatorPosition, locator, sizeof locator)) return kDirectoryDamaged;
-    uint64_t recordPosition = LittleEndian64(locator + 8);
-    for (int attempt = 0; attempt < 2; attempt++) {
-        if (ReadAt(source, recordPosition, record, sizeof record) && LittleEndian32(record) == kZip64EndSignature) {
-            directory->entryCount = LittleEndian64(record + 32);
-            return PlaceDirectory(recordPosition, LittleEndian64(record + 40), LittleEndian64(record + 48), directory);
+// The offset of the end record nearest the source's end, within its last
+// 65,557 bytes; false when there is none.
+bool FindEndRecord(const ArchiveSource& source, uint64_t* position) {
+    size_t length = kEndLength + kLongestComment;
+    if (source.size < length) length = static_cast<size_t>(source.size);
+    unsigned char* tail = static_cast<unsigned char*>(AllocOrDie(length + 1));
+    bool found = false;
+    if (ReadAt(source, source.size - length, tail, length)) {
+        for (size_t at = length < kEndLength ? 0 : length - kEndLength + 1; !found && at-- > 0;) {
+            found = LittleEndian32(tail + at) == kEndSignature;
+            *position = source.size - length + at;
         }
-        recordPosition = locatorPosition - kZip64EndLength;
     }
-    return kDirectoryDamaged;
+    std::free(tail);
+    return found;
 }
 
-// The central directory of the source, from the end record nearest its end.
-const char* FindCentralDirectory(const ArchiveSource& source, CentralDirectory* directory) {
-    size_t tailLength = kEndLength + kLongestComment;
-    if (source.size < tailLength) tailLength = static_cast<size_t>(source.size);
-    uint64_t tailStart = source.size - tailLength;
-    unsigned char* tail = static_cast<unsigned char*>(AllocOrDie(tailLength + 1));
-    const char* failure = ReadAt(source, tailStart, tail, tailLength) ? kNotZip : kUnreadable;
-    size_t at = tailLength < kEndLength ? 0 : tailLength - kEndLength + 1;
-    while (failure == kNotZip && at-- > 0) {
-        if (LittleEndian32(tail + at) == kEndSignature) failure = nullptr;
+// The central directory that the end record at `endPosition` gives, or the
+// ZIP64 end record when a locator stands before it. The ZIP64 record is
+// where the locator says, unless bytes were put before the ZIP: then it is
+// the one right before the locator. The directory ends where the record
+// after it begins, which places the ZIP's start.
+const char* ReadCentralDirectory(const ArchiveSource& source, uint64_t endPosition, Zip* zip) {
+    unsigned char record[kZip64EndLength];
+    if (!ReadAt(source, endPosition, record, kEndLength)) return kDamaged;
+    uint64_t count = LittleEndian16(record + 10);
+    uint64_t size = LittleEndian32(record + 12);
+    uint64_t offset = LittleEndian32(record + 16);
+    uint64_t directoryEnd = endPosition;
+    unsigned char locator[kZip64LocatorLength];
+    if (endPosition >= kZip64LocatorLength + kZip64EndLength &&
+        ReadAt(source, endPosition - kZip64LocatorLength, locator, sizeof locator) &&
+        LittleEndian32(locator) == kZip64LocatorSignature) {
+        directoryEnd = LittleEndian64(locator + 8);
+        if (!ReadAt(source, directoryEnd, record, sizeof record) || LittleEndian32(record) != kZip64EndSignature) {
+            directoryEnd = endPosition - kZip64LocatorLength - kZip64EndLength;
+            if (!ReadAt(source, directoryEnd, record, sizeof record) || LittleEndian32(record) != kZip64EndSignature) {
+                return kDamaged;
+            }
+        }
+        count = LittleEndian64(record + 32);
+        size = LittleEndian64(record + 40);
+        offset = LittleEndian64(record + 48);
     }
-    unsigned char end[kEndLength];
-    if (failure == nullptr) std::memcpy(end, tail + at, kEndLength);
-    std::free(tail);
-    if (failure != nullptr) return failure;
-
-    // The ZIP64 records stand in when a field is at its maximum, or when a
-    // locator stands before the end record.
-    uint64_t endPosition = tailStart + at;
-    unsigned char locator[4];
-    bool zip64 = LittleEndian16(end + 10) == 0xFFFF || LittleEndian32(end + 12) == 0xFFFFFFFF ||
-                 LittleEndian32(end + 16) == 0xFFFFFFFF ||
-                 (endPosition >= kZip64LocatorLength &&
-                  ReadAt(source, endPosition - kZip64LocatorLength, locator, sizeof locator) &&
-                  LittleEndian32(locator) == kZip64LocatorSignature);
-    if (zip64) return ReadZip64Directory(source, endPosition, directory);
-    directory->entryCount = LittleEndian16(end + 10);
-    return PlaceDirectory(endPosition, LittleEndian32(end + 12), LittleEndian32(end + 16), directory);
+    if (size > directoryEnd || offset > directoryEnd - size) return kDamaged;
+    if (size > kDirectoryLimit) return kTooLarge;
+    zip->start = directoryEnd - size - offset;
+    zip->entryCount = count;
+    zip->directorySize = static_cast<size_t>(size);
+    zip->directory = static_cast<unsigned char*>(AllocOrDie(zip->directorySize + 1));
+    return ReadAt(source, directoryEnd - size, zip->directory, zip->directorySize) ? nullptr : kDamaged;
 }
 
 // What the central directory says of one entry.
 struct EntryRecord {
     uint16_t flags;
     uint16_t method;
-    uint32_t crc;
     uint64_t compressedSize;
     uint64_t size;
     uint64_t localHeaderOffset;
@@ -161,91 +149,59 @@ bool ApplyZip64Extra(const unsigned char* extra, size_t extraLength, EntryRecord
     return true;
 }
 
-// Walks the central directory, header by header, for the entry of that
-// name. The headers are read one at a time, so the memory it takes is one
-// header with its name and extra field, whatever the directory's size.
-const char* FindEntry(const ArchiveSource& source, const CentralDirectory& directory, const char* name,
-                      EntryRecord* record) {
+// The central directory's header of the entry of that name.
+const char* FindEntry(const Zip& zip, const char* name, EntryRecord* record) {
     size_t nameLength = std::strlen(name);
-    uint64_t at = directory.start;
-    uint64_t end = directory.start + directory.size;
-    unsigned char header[kCentralHeaderLength];
-    unsigned char* variable = static_cast<unsigned char*>(AllocOrDie(2 * 65535 + 1));
-    const char* failure = kNoSuchEntry;
-    for (uint64_t index = 0; index < directory.entryCount && failure == kNoSuchEntry; index++) {
-        failure = kDirectoryDamaged;
-        if (end - at < kCentralHeaderLength || !ReadAt(source, at, header, sizeof header) ||
-            LittleEndian32(header) != kCentralHeaderSignature) {
-            break;
-        }
-        size_t headerNameLength = LittleEndian16(header + 28);
-        size_t extraLength = LittleEndian16(header + 30);
-        uint64_t length = kCentralHeaderLength + headerNameLength + extraLength + LittleEndian16(header + 32);
-        if (end - at < length) break;
-        failure = kNoSuchEntry;
-        if (headerNameLength != nameLength) {
-            at += length;
-            continue;
-        }
-        if (!ReadAt(source, at + kCentralHeaderLength, variable, headerNameLength + extraLength)) {
-            failure = kDirectoryDamaged;
-            break;
-        }
-        if (std::memcmp(variable, name, nameLength) == 0) {
-            *record = {LittleEndian16(header + 8), LittleEndian16(header + 10), LittleEndian32(header + 16),
-                       LittleEndian32(header + 20), LittleEndian32(header + 24), LittleEndian32(header + 42)};
-            failure = ApplyZip64Extra(variable + nameLength, extraLength, record) ? nullptr : kDirectoryDamaged;
+    const unsigned char* at = zip.directory;
+    size_t left = zip.directorySize;
+    for (uint64_t index = 0; index < zip.entryCount; index++) {
+        if (left < kCentralHeaderLength || LittleEndian32(at) != kCentralHeaderSignature) return kDamaged;
+        size_t headerNameLength = LittleEndian16(at + 28);
+        size_t extraLength = LittleEndian16(at + 30);
+        size_t length = kCentralHeaderLength + headerNameLength + extraLength + LittleEndian16(at + 32);
+        if (left < length) return kDamaged;
+        if (headerNameLength == nameLength && std::memcmp(at + kCentralHeaderLength, name, nameLength) == 0) {
+            *record = {LittleEndian16(at + 8), LittleEndian16(at + 10), LittleEndian32(at + 20),
+                       LittleEndian32(at + 24), LittleEndian32(at + 42)};
+            return ApplyZip64Extra(at + kCentralHeaderLength + nameLength, extraLength, record) ? nullptr : kDamaged;
         }
         at += length;
+        left -= length;
     }
-    std::free(variable);
-    return failure;
-}
-
-// The CRC-32 of the ZIP format (polynomial 0xEDB88320), bit by bit: no
-// table to carry for the few entries read.
-uint32_t Crc32(const unsigned char* bytes, size_t length) {
-    uint32_t crc = 0xFFFFFFFF;
-    for (size_t i = 0; i < length; i++) {
-        crc ^= bytes[i];
-        for (int bit = 0; bit < 8; bit++) crc = (crc >> 1) ^ (0xEDB88320 & (0u - (crc & 1)));
-    }
-    return ~crc;
+    return kNoSuchEntry;
 }
 
 // Reads the entry's data after its local header and inflates it.
-const char* ReadEntryData(const ArchiveSource& source, const CentralDirectory& directory, const EntryRecord& record,
-                          size_t sizeLimit, JarEntryBytes* entry) {
-    if ((record.flags & 1) != 0) return kEncrypted;
-    if (record.method != kMethodStored && record.method != kMethodDeflated) return kOtherMethod;
+const char* ReadEntryData(const ArchiveSource& source, const Zip& zip, const EntryRecord& record, size_t sizeLimit,
+                          JarEntryBytes* entry) {
+    if ((record.flags & 1) != 0 || (record.method != kMethodStored && record.method != kMethodDeflated)) {
+        return kUnsupported;
+    }
     if (record.size > sizeLimit) return kTooLarge;
     // Deflate adds a few bytes in a thousand to data it cannot compress.
     uint64_t compressedLimit = uint64_t{sizeLimit} + sizeLimit / 8 + 1024;
     if (compressedLimit >= SIZE_MAX) compressedLimit = SIZE_MAX - 1;
-    if (record.compressedSize > compressedLimit || (record.method == kMethodStored && record.compressedSize != record.size)) {
-        return kEntryDamaged;
-    }
     unsigned char local[kLocalHeaderLength];
-    uint64_t localPosition = directory.zipStart + record.localHeaderOffset;
-    if (record.localHeaderOffset > directory.start - directory.zipStart ||
-        !ReadAt(source, localPosition, local, sizeof local) || LittleEndian32(local) != kLocalHeaderSignature) {
-        return kEntryOutside;
+    uint64_t localPosition = zip.start + record.localHeaderOffset;
+    if (record.compressedSize > compressedLimit || (record.method == kMethodStored && record.compressedSize != record.size) ||
+        record.localHeaderOffset > source.size || !ReadAt(source, localPosition, local, sizeof local) ||
+        LittleEndian32(local) != kLocalHeaderSignature) {
+        return kDamaged;
     }
     uint64_t dataPosition = localPosition + kLocalHeaderLength + LittleEndian16(local + 26) + LittleEndian16(local + 28);
     size_t compressedSize = static_cast<size_t>(record.compressedSize);
     size_t size = static_cast<size_t>(record.size);
     unsigned char* bytes = static_cast<unsigned char*>(AllocOrDie(compressedSize + 1));
-    const char* failure = ReadAt(source, dataPosition, bytes, compressedSize) ? nullptr : kEntryOutside;
-    if (failure == nullptr && record.method == kMethodDeflated) {
+    bool read = ReadAt(source, dataPosition, bytes, compressedSize);
+    if (read && record.method == kMethodDeflated) {
         unsigned char* compressed = bytes;
         bytes = static_cast<unsigned char*>(AllocOrDie(size + 1));
-        if (!Inflate(compressed, compressedSize, bytes, size)) failure = kEntryDamaged;
+        read = Inflate(compressed, compressedSize, bytes, size);
         std::free(compressed);
     }
-    if (failure == nullptr && Crc32(bytes, size) != record.crc) failure = kEntryDamaged;
-    if (failure != nullptr) {
+    if (!read) {
         std::free(bytes);
-        return failure;
+        return kDamaged;
     }
     bytes[size] = 0;
     *entry = {bytes, size};
@@ -292,11 +248,14 @@ bool SameIgnoringAsciiCase(const char* left, const char* right) {
 JarReadOutcome ReadArchiveEntry(const ArchiveSource& source, const char* entryName, size_t sizeLimit,
                                 JarEntryBytes* entry) {
     *entry = {nullptr, 0};
-    CentralDirectory directory;
+    Zip zip = {0, nullptr, 0, 0};
     EntryRecord record;
-    const char* failure = FindCentralDirectory(source, &directory);
-    if (failure == nullptr) failure = FindEntry(source, directory, entryName, &record);
-    if (failure == nullptr) failure = ReadEntryData(source, directory, record, sizeLimit, entry);
+    uint64_t endPosition = 0;
+    const char* failure = FindEndRecord(source, &endPosition) ? nullptr : kNotZip;
+    if (failure == nullptr) failure = ReadCentralDirectory(source, endPosition, &zip);
+    if (failure == nullptr) failure = FindEntry(zip, entryName, &record);
+    if (failure == nullptr) failure = ReadEntryData(source, zip, record, sizeLimit, entry);
+    std::free(zip.directory);
     return OutcomeOf(failure);
 }
 
@@ -313,7 +272,7 @@ JarReadOutcome ReadJarEntry(const char* jarPath, const char* entryName, size_t s
     FILE* file = OpenFileForReading(jarPath, FileReadMode::Bytes, &failure);
     if (file == nullptr) return {JarReadResult::CannotOpen, failure.reason};
     ArchiveSource source = {ReadFromFile, file, 0};
-    JarReadOutcome outcome = OutcomeOf(kUnreadable);
+    JarReadOutcome outcome = OutcomeOf(kDamaged);
     if (QueryOpenFileSize(file, &source.size)) outcome = ReadArchiveEntry(source, entryName, sizeLimit, entry);
     std::fclose(file);
     return outcome;
@@ -367,5 +326,5 @@ JarReadOutcome ReadJarManifest(const char* jarPath, ManifestAttributes* attribut
     if (outcome.result != JarReadResult::Read) return outcome;
     // The attributes are texts within the manifest's bytes, which stay.
     bool parsed = ParseManifestMainSection(reinterpret_cast<char*>(manifest.bytes), manifest.length, attributes);
-    return parsed ? outcome : JarReadOutcome{JarReadResult::Damaged, "malformed manifest"};
+    return parsed ? outcome : OutcomeOf(kDamaged);
 }

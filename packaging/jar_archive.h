@@ -21,8 +21,10 @@
 // appended to another file (the launcher) reads as it is; it refuses an
 // entry larger than the caller's limit before taking any memory for it;
 // and it checks every size and offset against the file before reading.
-// Entries stored or deflated are read, and their CRC-32 is checked; others
-// (encrypted, other methods) are refused as unsupported.
+// Entries stored or deflated are read (a deflated one must inflate whole to
+// its size; the CRC-32 is not checked: the runtime checks it when it reads
+// the JAR itself); others (encrypted, other methods) are refused as
+// unsupported.
 #pragma once
 
 #include <cstddef>
@@ -107,5 +109,5 @@ const char* FindManifestAttribute(const ManifestAttributes& attributes, const ch
 
 /// Reads META-INF/MANIFEST.MF of the JAR (at most kManifestSizeLimit bytes)
 /// and parses its main section; a manifest that does not parse is Damaged,
-/// with the reason "malformed manifest".
+/// like any other damage.
 JarReadOutcome ReadJarManifest(const char* jarPath, ManifestAttributes* attributes);

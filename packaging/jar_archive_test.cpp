@@ -47,7 +47,6 @@ struct TestEntry {
     bool deflated = true;
     uint16_t flags = 0;
     uint16_t method = 0xFFFF;   // other than stored or deflated, when set
-    bool wrongCrc = false;
 };
 
 // Makes a ZIP as JAR tools do: local headers with the data, the central
@@ -60,7 +59,6 @@ std::string MakeZip(const std::vector<TestEntry>& entries, bool zip64 = false, c
         std::string stored = entry.deflated ? RawDeflate(entry.data) : entry.data;
         uint32_t crc = static_cast<uint32_t>(
             crc32(0, reinterpret_cast<const Bytef*>(entry.data.data()), static_cast<uInt>(entry.data.size())));
-        if (entry.wrongCrc) crc ^= 1;
         uint16_t method = entry.method != 0xFFFF ? entry.method : entry.deflated ? 8 : 0;
         uint64_t offset = zip.size();
         Put32(zip, 0x04034b50);
@@ -186,8 +184,7 @@ TEST(JarArchive, TellsWhyAnEntryCannotBeRead) {
     std::vector<TestEntry> entries = {{"deflated", std::string(100, 'd')},
                                       {"stored", "stored bytes", false},
                                       {"encrypted", "secret", false, 1},
-                                      {"bzip2", "other", false, 0, 12},
-                                      {"bad-crc", "checked", true, 0, 0xFFFF, true}};
+                                      {"bzip2", "other", false, 0, 12}};
     std::string zip = MakeZip(entries);
     std::string record = MakeZip({});
     const struct {
@@ -200,18 +197,17 @@ TEST(JarArchive, TellsWhyAnEntryCannotBeRead) {
         {zip, "deflated", 100, JarReadResult::Read, std::string(100, 'd')},
         {zip, "deflated", 99, JarReadResult::TooLarge, "failed: entry too large"},
         {zip, "stored", 12, JarReadResult::Read, "stored bytes"},
-        {zip, "encrypted", 100, JarReadResult::Unsupported, "failed: entry encrypted"},
-        {zip, "bzip2", 100, JarReadResult::Unsupported, "failed: compression method not supported"},
-        {zip, "bad-crc", 100, JarReadResult::Damaged, "failed: entry data damaged"},
-        {"", "any", 100, JarReadResult::NotZip, "failed: not a ZIP file (no end record)"},
+        {zip, "encrypted", 100, JarReadResult::Unsupported, "failed: unsupported entry"},
+        {zip, "bzip2", 100, JarReadResult::Unsupported, "failed: unsupported entry"},
+        {"", "any", 100, JarReadResult::NotZip, "failed: not a ZIP file"},
         {"PK\x03\x04 and then nothing", "any", 100, JarReadResult::NotZip,
-         "failed: not a ZIP file (no end record)"},
+         "failed: not a ZIP file"},
         // The end record beyond the longest comment's reach is not found.
         {zip + std::string(65536, '\0'), "stored", 100, JarReadResult::NotZip,
-         "failed: not a ZIP file (no end record)"},
+         "failed: not a ZIP file"},
         // The central directory cut short: the end record claims more than there is.
         {zip.substr(zip.size() - 22), "stored", 100, JarReadResult::Damaged,
-         "failed: central directory outside the file"},
+         "failed: damaged ZIP file"},
         {record, "any", 100, JarReadResult::NoSuchEntry, "failed: no such entry"},
     };
     for (const auto& c : cases) {
@@ -228,11 +224,11 @@ TEST(JarArchive, RefusesDamagedRecords) {
     std::string noLocal = zip;
     noLocal[0] = 'X';
     JarReadResult result;
-    EXPECT_EQ(Read(noLocal, "a", 1u << 20, &result), "failed: entry outside the file");
+    EXPECT_EQ(Read(noLocal, "a", 1u << 20, &result), "failed: damaged ZIP file");
     std::string badDirectory = zip;
     size_t directory = badDirectory.find("PK\x01\x02");
     badDirectory[directory + 28] = '\x7f';  // the first name's length
-    EXPECT_EQ(Read(badDirectory, "b", 1u << 20, &result), "failed: central directory damaged");
+    EXPECT_EQ(Read(badDirectory, "b", 1u << 20, &result), "failed: damaged ZIP file");
     EXPECT_EQ(result, JarReadResult::Damaged);
     std::string badData = zip;
     badData[34 + 2] ^= 0x5a;  // inside the deflated data of "a"

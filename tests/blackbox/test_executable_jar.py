@@ -69,14 +69,11 @@ def test_an_appended_jar_gives_its_attributes_too(sandbox):
 
 
 @pytest.mark.parametrize("java_version, attribute, stderr", [
-    ("17", b"Add-Opens: java.base", "Error: Add-Opens of the JAR's manifest holds java.base, "
-                                    "which is not <module>/<package>\n"),
-    ("17", b"Add-Exports: java.base/a=com.other", "Error: Add-Exports of the JAR's manifest holds "
-                                                  "java.base/a=com.other, which is not <module>/<package>\n"),
-    ("17", b"Add-Opens: java.base/a/b", "Error: Add-Opens of the JAR's manifest holds java.base/a/b, "
-                                        "which is not <module>/<package>\n"),
-    ("25", b"Enable-Native-Access: com.other", "Error: Enable-Native-Access of the JAR's manifest holds com.other, "
-                                               "which is not ALL-UNNAMED\n"),
+    ("17", b"Add-Opens: java.base/a,java.base/b",
+     "Error: the JAR's Add-Opens is java.base/a,java.base/b, not <module>/<package>\n"),
+    ("17", b"Add-Exports: java.base/a=com.other",
+     "Error: the JAR's Add-Exports is java.base/a=com.other, not <module>/<package>\n"),
+    ("25", b"Enable-Native-Access: com.other", "Error: the JAR's Enable-Native-Access is com.other, not ALL-UNNAMED\n"),
 ])
 def test_a_value_of_another_form_ends_the_launch_before_the_vm(sandbox, java_version, attribute, stderr):
     _, exe = launch_tree(sandbox, java_version)
@@ -139,10 +136,8 @@ def test_the_agent_starts_before_main(sandbox):
 
 
 @pytest.mark.parametrize("agent, lookups, stderr", [
-    (b"app.InstrumentedAgent", [], "Error: cannot start the launcher agent app.InstrumentedAgent: "
-     "agentmain(String, Instrumentation) needs the runtime's internal interfaces\n"),
-    (b"app.NoAgentMain", [NO_SUCH_METHOD, NO_SUCH_METHOD],
-     "Error: the launcher agent app.NoAgentMain has no agentmain(String)\n"),
+    (b"app.InstrumentedAgent", [], "Error: the launcher agent app.InstrumentedAgent needs an Instrumentation\n"),
+    (b"app.NoAgentMain", [NO_SUCH_METHOD, NO_SUCH_METHOD], "Error: the launcher agent app.NoAgentMain has no agentmain\n"),
     (b"app.ThrowingAgent", [NO_SUCH_METHOD],
      'Exception in thread "main" java.lang.IllegalStateException: thrown by the agent\n'),
     (b"app.Missing", [], 'Exception in thread "main" java.lang.NoClassDefFoundError: app/Missing\n'),
@@ -212,9 +207,7 @@ def test_real_vms_start_the_launcher_agent_or_say_why_not(sandbox, vm):
     result = sandbox.run(exe, "-jar", str(sandbox.fixtures / "agent.jar"), "a")
     assert result.out_err_status == ('agent started with ""\nHello argc=1\narg[0]=a\n', "", 0)
     result = sandbox.run(exe, "-jar", str(sandbox.fixtures / "instrumentedagent.jar"))
-    assert result.out_err_status == ("", "Error: cannot start the launcher agent InstrumentedAgent: "
-                                     "agentmain(String, Instrumentation) needs the runtime's internal "
-                                     "interfaces\n", 1)
+    assert result.out_err_status == ("", "Error: the launcher agent InstrumentedAgent needs an Instrumentation\n", 1)
 
 
 @pytest.mark.realvm

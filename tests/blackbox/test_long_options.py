@@ -165,7 +165,7 @@ def test_source_file_mode_is_refused(sandbox, args):
 # ---- -m with the test VM -----------------------------------------------------------
 
 MODULE_LOOKUP = find("java/util/Optional", "java/lang/ModuleLayer")
-DESCRIPTOR_LOOKUP = find("java/lang/Module", "java/lang/module/ModuleDescriptor")
+DESCRIPTOR_LOOKUP = ""  # the descriptor is reached through the module object, with no class looked up
 
 
 def module_options(*options, module, args=(), main_class=None):

@@ -11,8 +11,8 @@ from pathlib import Path
 import pytest
 
 from testvm_lines import DESTROY, DETACH_DESTROY, NO_SUCH_METHOD, STRING, created, find, ran
-THREAD_LOOKUPS = find("java/lang/Thread", "java/lang/ThreadGroup")
-HANDLER_LOOKUP = find("java/lang/Thread$UncaughtExceptionHandler")
+# Thread.currentThread(), whose handler (or thread group) gets the exception.
+THREAD_LOOKUPS = find("java/lang/Thread")
 THROWN = 'Exception in thread "main" java.lang.IllegalStateException: thrown by main\n'
 
 
@@ -53,11 +53,11 @@ def test_java25_runs_each_main_form(sandbox, class_name, lookups_missed, ran_lin
 @pytest.mark.parametrize("class_name, lookups_missed, stderr", [
     ("NoMain", 4, "No main method found in specified class.\n"),
     ("AbstractBase", 1, "Error: cannot run the instance main method of AbstractBase: "
-                        "the class is abstract or an interface\n"),
+                        "abstract class or interface\n"),
     ("MainInterface", 3, "Error: cannot run the instance main method of MainInterface: "
-                         "the class is abstract or an interface\n"),
+                         "abstract class or interface\n"),
     ("NoConstructor", 3, "Error: cannot run the instance main method of NoConstructor: "
-                         "the class has no non-private constructor without parameters\n"),
+                         "no non-private constructor without parameters\n"),
     ("FailsInit", 1, 'Exception in thread "main" java.lang.ExceptionInInitializerError\n'),
 ])
 def test_java25_refuses_a_class_it_cannot_run(sandbox, class_name, lookups_missed, stderr):
@@ -91,8 +91,7 @@ def test_before_java25_the_classic_rules_hold(sandbox, java_version):
 def test_without_a_handler_the_vm_describes_the_exception(sandbox, java_version):
     _, exe = launch_tree(sandbox, java_version)
     result = sandbox.run(exe, "Throws")
-    assert result.out_err_status == (start_of("Throws") + find(STRING) + THREAD_LOOKUPS + DESTROY,
-                                     THROWN, 1)
+    assert result.out_err_status == (start_of("Throws") + find(STRING) + THREAD_LOOKUPS + DESTROY, THROWN, 1)
 
 
 @pytest.mark.parametrize("handler, reports", [
@@ -106,7 +105,7 @@ def test_the_handler_gets_the_exception_once_and_the_status_stays_1(sandbox, han
     _, exe = launch_tree(sandbox)
     for env in ({}, {"TESTVM_HANDLER_THROWS": "1"}):
         result = sandbox.run(exe, "Throws", env={"TESTVM_UNCAUGHT_HANDLER": handler, **env})
-        expected = start_of("Throws") + find(STRING) + THREAD_LOOKUPS + HANDLER_LOOKUP + reports + DESTROY
+        expected = start_of("Throws") + find(STRING) + THREAD_LOOKUPS + reports + DESTROY
         assert result.out_err_status == (expected, "", 1), env
 
 
@@ -151,9 +150,9 @@ def real_tree(sandbox, jdk, vm_library, rel="jre"):
     ("InheritsMain", ("inherited main on InheritsMain argc=2\n", "", 0)),
     ("PrivateMain", ("main() chosen over the private main(String[])\n", "", 0)),
     ("NoConstructor", ("", "Error: cannot run the instance main method of NoConstructor: "
-                           "the class has no non-private constructor without parameters\n", 1)),
+                           "no non-private constructor without parameters\n", 1)),
     ("AbstractBase", ("", "Error: cannot run the instance main method of AbstractBase: "
-                          "the class is abstract or an interface\n", 1)),
+                          "abstract class or interface\n", 1)),
 ])
 def test_real_java25_runs_the_main_forms_and_java17_keeps_the_classic_result(sandbox, class_name, out_err_status):
     exe25 = real_tree(sandbox, JDK25, "real25")

@@ -126,8 +126,7 @@ def test_list_modules_on_the_double_sorts_by_name(sandbox):
     assert result.out_err_status == (
         "testvm: JNI_CreateJavaVM version=0x00010002 ignoreUnrecognized=JNI_FALSE nOptions=1\n"
         "testvm: option[0]=-Djava.class.path=.\n"
-        "testvm: FindClass java/lang/module/ModuleFinder\ntestvm: FindClass java/util/Set\n"
-        "testvm: FindClass java/lang/module/ModuleReference\ntestvm: FindClass java/lang/module/ModuleDescriptor\n"
+        "testvm: FindClass java/lang/module/ModuleFinder\n"
         "app\ngreeting@1.0\njava.base@25-testvm\njdk.jfr@25-testvm\njdk.jfr.streaming@25-testvm\n"
         "testvm: DestroyJavaVM\n", "", 0)
     (home / "lib" / "modules").unlink()

@@ -776,7 +776,10 @@ jvalue UncaughtException(const MethodInfo&, Object* self, va_list* args) {
     std::string handler = self->className;
     if (handler == "java/lang/ThreadGroup") {
         if (Variable("TESTVM_UNCAUGHT_HANDLER") != "default") {
-            fprintf(stderr, "Exception in thread \"main\" %s\n", DottedName(thrown->className).c_str());
+            // What a runtime's ThreadGroup prints: the bytes of ExceptionDescribe.
+            std::string name = DottedName(thrown->className);
+            fprintf(stderr, "Exception in thread \"main\" %s%s%s\n", name.c_str(), thrown->hasMessage ? ": " : "",
+                    thrown->hasMessage ? thrown->bytes.c_str() : "");
             return IntValue(0);
         }
         printf("testvm: the thread group passes the exception on\n");
@@ -1182,6 +1185,22 @@ jobject JNICALL CallObjectMethod(JNIEnv* env, jobject obj, jmethodID methodID, .
     return result.l;
 }
 
+jobject JNICALL CallObjectMethodV(JNIEnv* env, jobject obj, jmethodID methodID, va_list args) {
+    va_list copy;
+    va_copy(copy, args);
+    jvalue result = CallInstance(env, obj, methodID, "L[", "CallObjectMethodV", &copy);
+    va_end(copy);
+    return result.l;
+}
+
+jobject JNICALL CallStaticObjectMethodV(JNIEnv* env, jclass cls, jmethodID methodID, va_list args) {
+    va_list copy;
+    va_copy(copy, args);
+    jvalue result = CallStatic(env, cls, methodID, "L[", "CallStaticObjectMethodV", &copy);
+    va_end(copy);
+    return result.l;
+}
+
 jint JNICALL CallIntMethod(JNIEnv* env, jobject obj, jmethodID methodID, ...) {
     va_list args;
     va_start(args, methodID);
@@ -1476,6 +1495,8 @@ void BuildFunctionTables() {
     nativeTable.SetObjectArrayElement = SetObjectArrayElement;
     nativeTable.DeleteLocalRef = DeleteLocalRef;
     nativeTable.CallObjectMethod = CallObjectMethod;
+    nativeTable.CallObjectMethodV = CallObjectMethodV;
+    nativeTable.CallStaticObjectMethodV = CallStaticObjectMethodV;
     nativeTable.CallIntMethod = CallIntMethod;
     nativeTable.CallStaticVoidMethod = CallStaticVoidMethod;
     nativeTable.CallStaticObjectMethod = CallStaticObjectMethod;
