@@ -1,14 +1,12 @@
 #include "invoke/exception_text.h"
 
+#include "invoke/java_objects.h"
+
 namespace {
 
 // toString() of the throwable; null when it fails or gives null.
 jstring ThrowableText(JNIEnv* env, jthrowable throwable) {
-    jclass throwableClass = env->functions->GetObjectClass(env, throwable);
-    if (throwableClass == nullptr) return nullptr;
-    jmethodID toString = env->functions->GetMethodID(env, throwableClass, "toString", "()Ljava/lang/String;");
-    if (toString == nullptr) return nullptr;
-    return static_cast<jstring>(env->functions->CallObjectMethod(env, throwable, toString));
+    return static_cast<jstring>(CallObjectOf(env, throwable, "toString", "()Ljava/lang/String;"));
 }
 
 }  // namespace

@@ -101,14 +101,19 @@ jobjectArray MakeJavaStringArray(JNIEnv* env, const char* const* texts, int coun
     return array;
 }
 
-jclass FindMainClass(JNIEnv* env, const char* name) {
+jclass FindClassOfName(JNIEnv* env, const char* name) {
     size_t size = std::strlen(name) + 1;
     char* internalName = static_cast<char*>(AllocOrDie(size));
+    for (size_t i = 0; i < size; i++) internalName[i] = name[i] == '.' ? '/' : name[i];
+    jclass found = env->functions->FindClass(env, internalName);
+    std::free(internalName);
+    return found;
+}
+
+jclass FindMainClass(JNIEnv* env, const char* name) {
     int64_t start = 0;
     if (processTraceEnabled) start = ReadTimer();
-    for (size_t i = 0; i < size; i++) internalName[i] = name[i] == '.' ? '/' : name[i];
-    jclass mainClass = env->functions->FindClass(env, internalName);
-    std::free(internalName);
+    jclass mainClass = FindClassOfName(env, name);
     if (processTraceEnabled) {
         PrintTimingLine("%ld micro seconds to load main class\n", start);
         std::printf("----_JAVA_LAUNCHER_DEBUG----\n");

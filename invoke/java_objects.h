@@ -12,6 +12,9 @@ jstring MakeJavaString(JNIEnv* env, const char* text);
 jobjectArray MakeJavaStringArray(JNIEnv* env, const char* const* texts, int count);
 
 /// The class of that name, dots read as slashes; null with the VM's exception pending.
+jclass FindClassOfName(JNIEnv* env, const char* name);
+
+/// FindClassOfName for the main class, timed in the trace.
 jclass FindMainClass(JNIEnv* env, const char* name);
 
 /// object.name(...) of the method of that signature, which returns an

@@ -8,17 +8,8 @@
 #include "invoke/java_objects.h"
 
 AgentStart StartLauncherAgent(JNIEnv* env, const char* agentClassName) {
-    char* internalName = CopyText(agentClassName);
-    for (char* c = internalName; *c != 0; c++) {
-        if (*c == '.') *c = '/';
-    }
-    jclass agentClass = env->functions->FindClass(env, internalName);
-    std::free(internalName);
+    jclass agentClass = FindClassOfName(env, agentClassName);
     if (agentClass == nullptr) return AgentStart::ExceptionPending;
-    jmethodID withInstrumentation = env->functions->GetStaticMethodID(
-        env, agentClass, "agentmain", "(Ljava/lang/String;Ljava/lang/instrument/Instrumentation;)V");
-    if (withInstrumentation != nullptr) return AgentStart::NeedsInstrumentation;
-    if (!ClearNoSuchMethodError(env)) return AgentStart::ExceptionPending;
     jmethodID agentMain = env->functions->GetStaticMethodID(env, agentClass, "agentmain", "(Ljava/lang/String;)V");
     if (agentMain == nullptr) return ClearNoSuchMethodError(env) ? AgentStart::NoAgentMain : AgentStart::ExceptionPending;
     jstring noArguments = MakeJavaString(env, "");
@@ -27,9 +18,6 @@ AgentStart StartLauncherAgent(JNIEnv* env, const char* agentClassName) {
     return env->functions->ExceptionOccurred(env) != nullptr ? AgentStart::ExceptionPending : AgentStart::Started;
 }
 
-const char* AgentStartFailureMessage(AgentStart start, const char* agentClassName) {
-    if (start == AgentStart::NoAgentMain) {
-        return FormatNewText("Error: the launcher agent %s has no agentmain", agentClassName);
-    }
-    return FormatNewText("Error: the launcher agent %s needs an Instrumentation", agentClassName);
+const char* AgentStartFailureMessage(const char* agentClassName) {
+    return FormatNewText("Error: the launcher agent %s has no agentmain(String)", agentClassName);
 }

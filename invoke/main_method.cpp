@@ -9,20 +9,15 @@ namespace {
 constexpr jint kPrivate = 0x0002;
 constexpr jint kAbstract = 0x0400;  // interfaces have it too
 
-// obj.getModifiers() of a reflected member or a class; false with the
+// obj.getModifiers() of a reflected member or a class; -1 with the
 // exception pending when it cannot be called.
-bool ModifiersOf(JNIEnv* env, jobject object, jint* modifiers) {
+jint ModifiersOf(JNIEnv* env, jobject object) {
+    if (object == nullptr) return -1;
     jmethodID getModifiers =
         env->functions->GetMethodID(env, env->functions->GetObjectClass(env, object), "getModifiers", "()I");
-    if (getModifiers == nullptr) return false;
-    *modifiers = env->functions->CallIntMethod(env, object, getModifiers);
-    return env->functions->ExceptionOccurred(env) == nullptr;
-}
-
-// The modifiers of a method or constructor of the class.
-bool MemberModifiers(JNIEnv* env, jclass owner, jmethodID member, bool isStatic, jint* modifiers) {
-    jobject reflected = env->functions->ToReflectedMethod(env, owner, member, isStatic ? JNI_TRUE : JNI_FALSE);
-    return reflected != nullptr && ModifiersOf(env, reflected, modifiers);
+    if (getModifiers == nullptr) return -1;
+    jint modifiers = env->functions->CallIntMethod(env, object, getModifiers);
+    return env->functions->ExceptionOccurred(env) == nullptr ? modifiers : -1;
 }
 
 // A non-private void main of that descriptor, static or instance, declared
@@ -36,8 +31,8 @@ MainChoice FindMainOfDescriptor(JNIEnv* env, jclass mainClass, const char* descr
             if (!ClearNoSuchMethodError(env)) return MainChoice::ExceptionPending;
             continue;
         }
-        jint modifiers = 0;
-        if (!MemberModifiers(env, mainClass, method, isStatic, &modifiers)) return MainChoice::ExceptionPending;
+        jint modifiers = MemberModifiers(env, mainClass, method, isStatic);
+        if (modifiers < 0) return MainChoice::ExceptionPending;
         if ((modifiers & kPrivate) != 0) continue;
         chosen->method = method;
         chosen->isStatic = isStatic;
@@ -49,15 +44,15 @@ MainChoice FindMainOfDescriptor(JNIEnv* env, jclass mainClass, const char* descr
 // An instance main's class: one that can be made, by a non-private
 // constructor without parameters.
 MainChoice FindConstructor(JNIEnv* env, jclass mainClass, MainMethod* chosen) {
-    jint classModifiers = 0;
-    if (!ModifiersOf(env, mainClass, &classModifiers)) return MainChoice::ExceptionPending;
+    jint classModifiers = ModifiersOf(env, mainClass);
+    if (classModifiers < 0) return MainChoice::ExceptionPending;
     if ((classModifiers & kAbstract) != 0) return MainChoice::AbstractClass;
     jmethodID constructor = env->functions->GetMethodID(env, mainClass, "<init>", "()V");
     if (constructor == nullptr) {
         return ClearNoSuchMethodError(env) ? MainChoice::NoConstructor : MainChoice::ExceptionPending;
     }
-    jint modifiers = 0;
-    if (!MemberModifiers(env, mainClass, constructor, false, &modifiers)) return MainChoice::ExceptionPending;
+    jint modifiers = MemberModifiers(env, mainClass, constructor, false);
+    if (modifiers < 0) return MainChoice::ExceptionPending;
     if ((modifiers & kPrivate) != 0) return MainChoice::NoConstructor;
     chosen->constructor = constructor;
     return MainChoice::Found;
@@ -65,11 +60,14 @@ MainChoice FindConstructor(JNIEnv* env, jclass mainClass, MainMethod* chosen) {
 
 }  // namespace
 
+jint MemberModifiers(JNIEnv* env, jclass owner, jmethodID member, bool isStatic) {
+    return ModifiersOf(env, env->functions->ToReflectedMethod(env, owner, member, isStatic ? JNI_TRUE : JNI_FALSE));
+}
+
 MainChoice ChooseMainMethod(JNIEnv* env, jclass mainClass, MainMethod* chosen) {
     *chosen = MainMethod();
     MainChoice choice = FindMainOfDescriptor(env, mainClass, "([Ljava/lang/String;)V", chosen);
     if (choice == MainChoice::NoMain) {
-        chosen->takesArguments = false;
         choice = FindMainOfDescriptor(env, mainClass, "()V", chosen);
     }
     if (choice != MainChoice::Found || chosen->isStatic) return choice;
@@ -77,25 +75,21 @@ MainChoice ChooseMainMethod(JNIEnv* env, jclass mainClass, MainMethod* chosen) {
 }
 
 const char* MainChoiceFailureMessage(MainChoice choice, const char* className) {
+    if (choice != MainChoice::AbstractClass && choice != MainChoice::NoConstructor) {
+        return "No main method found in specified class.";
+    }
     const char* reason = "no non-private constructor without parameters";
     if (choice == MainChoice::AbstractClass) reason = "abstract class or interface";
     return FormatNewText("Error: cannot run the instance main method of %s: %s", className, reason);
 }
 
+// The array goes to every main: the VM takes the arguments that the
+// method's descriptor names, so a main without parameters leaves it unread.
 void InvokeMainMethod(JNIEnv* env, jclass mainClass, const MainMethod& main, jobjectArray arguments) {
     if (main.isStatic) {
-        if (main.takesArguments) {
-            env->functions->CallStaticVoidMethod(env, mainClass, main.method, arguments);
-        } else {
-            env->functions->CallStaticVoidMethod(env, mainClass, main.method);
-        }
+        env->functions->CallStaticVoidMethod(env, mainClass, main.method, arguments);
         return;
     }
     jobject instance = env->functions->NewObject(env, mainClass, main.constructor);
-    if (instance == nullptr) return;
-    if (main.takesArguments) {
-        env->functions->CallVoidMethod(env, instance, main.method, arguments);
-    } else {
-        env->functions->CallVoidMethod(env, instance, main.method);
-    }
+    if (instance != nullptr) env->functions->CallVoidMethod(env, instance, main.method, arguments);
 }

@@ -8,7 +8,6 @@
 struct MainMethod {
     jmethodID method = nullptr;
     bool isStatic = true;
-    bool takesArguments = true;       ///< main(String[]) rather than main()
     jmethodID constructor = nullptr;  ///< an instance main's: the class's constructor without parameters
 };
 
@@ -21,6 +20,11 @@ enum class MainChoice {
     ExceptionPending,   ///< a JNI call failed (or the class's initializer threw); the exception is pending
 };
 
+/// The modifiers of a method or constructor of the class, through
+/// reflection (ToReflectedMethod, getModifiers); -1 with the exception
+/// pending when they cannot be had.
+jint MemberModifiers(JNIEnv* env, jclass owner, jmethodID member, bool isStatic);
+
 /// Chooses the main method as Java 25 and newer do: a non-private main
 /// with one String[] parameter, static or instance, declared in the class
 /// or inherited; else a non-private main without parameters, likewise.
@@ -30,10 +34,13 @@ enum class MainChoice {
 MainChoice ChooseMainMethod(JNIEnv* env, jclass mainClass, MainMethod* chosen);
 
 /// The launcher's one-line message for AbstractClass and NoConstructor,
-/// naming the class, as a new heap text.
+/// naming the class, as a new heap text; for NoMain (and ExceptionPending
+/// with no exception to describe) the classic "No main method found in
+/// specified class.".
 const char* MainChoiceFailureMessage(MainChoice choice, const char* className);
 
 /// Calls the main method: a static one on the class, an instance one on a
-/// new instance made by its constructor, with `arguments` when it takes
-/// them. Whatever the constructor or main threw is left pending.
+/// new instance made by its constructor, with `arguments` (which a main
+/// without parameters does not read). Whatever the constructor or main
+/// threw is left pending.
 void InvokeMainMethod(JNIEnv* env, jclass mainClass, const MainMethod& main, jobjectArray arguments);

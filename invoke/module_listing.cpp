@@ -9,16 +9,15 @@
 
 namespace {
 
-// Orders "name@version" texts by their names, then by the whole text.
+// Orders "name@version" texts by their names, which are unique: a name
+// that begins another comes first ("java.se" before "java.se.ee").
 int CompareByName(const void* left, const void* right) {
     const char* a = *static_cast<const char* const*>(left);
     const char* b = *static_cast<const char* const*>(right);
     size_t aName = std::strcspn(a, "@");
     size_t bName = std::strcspn(b, "@");
     int order = std::strncmp(a, b, aName < bName ? aName : bName);
-    if (order != 0) return order;
-    if (aName != bName) return aName < bName ? -1 : 1;
-    return std::strcmp(a, b);
+    return order != 0 ? order : static_cast<int>(aName) - static_cast<int>(bName);
 }
 
 }  // namespace

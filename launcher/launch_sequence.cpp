@@ -478,9 +478,18 @@ void ChooseMainOfJava25(Launch& launch) {
     MainChoice choice = ChooseMainMethod(launch.env, launch.mainClass, &launch.main);
     if (choice == MainChoice::Found) return;
     if (choice == MainChoice::ExceptionPending && ExceptionPending(launch)) DescribeAndLeave(launch);
-    if (choice == MainChoice::NoMain || choice == MainChoice::ExceptionPending) LeaveWithoutMain(launch);
     launch.failureMessage = MainChoiceFailureMessage(choice, launch.mainClassLabel);
     LeaveLaunch(launch);
+}
+
+// A classic main must be public; only the public bit is tested.
+void RequirePublicMain(Launch& launch) {
+    jint modifiers = MemberModifiers(launch.env, launch.mainClass, launch.main.method, true);
+    if (modifiers < 0) DescribeAndLeave(launch);
+    if ((modifiers & 1) == 0) {
+        launch.failureMessage = "Main method not public.";
+        LeaveLaunch(launch);
+    }
 }
 
 // Before Java 25: a static main(String[]), which must be public.
@@ -491,26 +500,13 @@ void FindMainMethod(Launch& launch) {
     }
     launch.main.method = launch.env->functions->GetStaticMethodID(launch.env, launch.mainClass, "main",
                                                                   "([Ljava/lang/String;)V");
-    if (launch.main.method != nullptr) return;
-    if (ExceptionPending(launch)) DescribeAndLeave(launch);
-    LeaveWithoutMain(launch);
+    if (launch.main.method == nullptr) {
+        if (ExceptionPending(launch)) DescribeAndLeave(launch);
+        LeaveWithoutMain(launch);
+    }
+    RequirePublicMain(launch);
 }
 
-// A classic main must be public; only the public bit is tested.
-void RequirePublicMain(Launch& launch) {
-    if (launch.runtimeRelease >= 25) return;
-    JNIEnv* env = launch.env;
-    jobject method = env->functions->ToReflectedMethod(env, launch.mainClass, launch.main.method, JNI_TRUE);
-    if (method == nullptr) DescribeAndLeave(launch);
-    jmethodID getModifiers =
-        env->functions->GetMethodID(env, env->functions->GetObjectClass(env, method), "getModifiers", "()I");
-    if (ExceptionPending(launch)) DescribeAndLeave(launch);
-    jint modifiers = env->functions->CallIntMethod(env, method, getModifiers);
-    if ((modifiers & 1) == 0) {
-        launch.failureMessage = "Main method not public.";
-        LeaveLaunch(launch);
-    }
-}
 
 // --dry-run: the VM, the class and its main were all found; main does not run.
 void EndDryRun(Launch& launch) {
@@ -527,7 +523,7 @@ void StartAgent(Launch& launch) {
     AgentStart start = StartLauncherAgent(launch.env, launch.agentClass);
     if (start == AgentStart::Started) return;
     if (start == AgentStart::ExceptionPending) DescribeAndLeave(launch);
-    launch.failureMessage = AgentStartFailureMessage(start, launch.agentClass);
+    launch.failureMessage = AgentStartFailureMessage(launch.agentClass);
     LeaveLaunch(launch);
 }
 
@@ -596,7 +592,6 @@ void RunLaunchSequence(int argumentCount, char** argumentVector, LaunchReportCal
     if (processTraceEnabled) PrintLaunchListing(launch, creationStart);
     ResolveMainClass(launch);
     FindMainMethod(launch);
-    RequirePublicMain(launch);
     EndDryRun(launch);
     StartAgent(launch);
     RunMain(launch);

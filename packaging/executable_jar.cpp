@@ -19,17 +19,16 @@ StepOutcome AppendPackageOptions(const ManifestAttributes& attributes, const cha
                                  VmOptionList* options) {
     const char* value = FindManifestAttribute(attributes, attribute);
     if (value == nullptr) return Proceed();
-    for (const char* at = value; *at != 0;) {
+    for (const char* at = value; *at != 0; at++) {
         size_t length = std::strcspn(at, " ");
+        if (std::strcspn(at, " =,") < length) {
+            return EndWith(kExitFailure, FormatNewText(kNotOfTheForm, attribute, CopyText(at, length), "<module>/<package>"));
+        }
         if (length > 0) {
-            char* token = CopyText(at, length);
-            if (std::strpbrk(token, "=,") != nullptr) {
-                return EndWith(kExitFailure, FormatNewText(kNotOfTheForm, attribute, token, "<module>/<package>"));
-            }
-            AppendVmOption(options, FormatNewText("%s=%s=ALL-UNNAMED", option, token), nullptr);
+            AppendVmOption(options, FormatNewText("%s=%.*s=ALL-UNNAMED", option, static_cast<int>(length), at), nullptr);
         }
         at += length;
-        while (*at == ' ') at++;
+        if (*at == 0) break;
     }
     return Proceed();
 }

@@ -150,11 +150,9 @@ bool InflateCodes(BitReader& reader, Output& out, const HuffmanCode& literals, c
 // The fixed codes of block type 1.
 void BuildFixedCodes(HuffmanCode& literals, HuffmanCode& distances) {
     uint8_t lengths[kLiteralLengthSymbols];
-    int symbol = 0;
-    for (; symbol < 144; symbol++) lengths[symbol] = 8;
-    for (; symbol < 256; symbol++) lengths[symbol] = 9;
-    for (; symbol < 280; symbol++) lengths[symbol] = 7;
-    for (; symbol < kLiteralLengthSymbols; symbol++) lengths[symbol] = 8;
+    for (int symbol = 0; symbol < kLiteralLengthSymbols; symbol++) {
+        lengths[symbol] = symbol < 144 ? 8 : symbol < 256 ? 9 : symbol < 280 ? 7 : 8;
+    }
     BuildCode(literals, lengths, kLiteralLengthSymbols);
     std::memset(lengths, 5, kDistanceSymbols);
     BuildCode(distances, lengths, kDistanceSymbols);
@@ -182,17 +180,12 @@ bool ReadDynamicCodes(BitReader& reader, HuffmanCode& literals, HuffmanCode& dis
             lengths[filled++] = static_cast<uint8_t>(symbol);
             continue;
         }
-        uint8_t repeated = 0;
-        int times;
-        if (symbol == 16) {
-            if (filled == 0) return false;
-            repeated = lengths[filled - 1];
-            times = 3 + static_cast<int>(TakeBits(reader, 2));
-        } else if (symbol == 17) {
-            times = 3 + static_cast<int>(TakeBits(reader, 3));
-        } else {
-            times = 11 + static_cast<int>(TakeBits(reader, 7));
-        }
+        // 16 repeats the length before it 3 to 6 times; 17 and 18 repeat a
+        // zero 3 to 10 and 11 to 138 times.
+        static const uint8_t kRepeatBits[3] = {2, 3, 7};
+        if (symbol == 16 && filled == 0) return false;
+        uint8_t repeated = symbol == 16 ? lengths[filled - 1] : 0;
+        int times = (symbol == 18 ? 11 : 3) + static_cast<int>(TakeBits(reader, kRepeatBits[symbol - 16]));
         if (reader.overrun || filled + times > total) return false;
         while (times-- > 0) lengths[filled++] = repeated;
     }

@@ -32,22 +32,8 @@ uint64_t LittleEndian64(const unsigned char* at) {
     return LittleEndian32(at) | (uint64_t{LittleEndian32(at + 4)} << 32);
 }
 
-// Why a read failed: one text for each result but Read and CannotOpen.
-const char kNotZip[] = "not a ZIP file";
-const char kNoSuchEntry[] = "no such entry";
-const char kTooLarge[] = "entry too large";
-const char kUnsupported[] = "unsupported entry";
-const char kDamaged[] = "damaged ZIP file";
-
-JarReadOutcome OutcomeOf(const char* reason) {
-    JarReadResult result = JarReadResult::Damaged;
-    if (reason == nullptr) result = JarReadResult::Read;
-    if (reason == kNotZip) result = JarReadResult::NotZip;
-    if (reason == kNoSuchEntry) result = JarReadResult::NoSuchEntry;
-    if (reason == kTooLarge) result = JarReadResult::TooLarge;
-    if (reason == kUnsupported) result = JarReadResult::Unsupported;
-    return {result, reason};
-}
+// The steps below return the result they came to: Read when they succeeded.
+using Result = JarReadResult;
 
 // The largest central directory read: 64 MiB, some 700,000 entries.
 constexpr uint64_t kDirectoryLimit = 64u << 20;
@@ -85,12 +71,13 @@ bool FindEndRecord(const ArchiveSource& source, uint64_t* position) {
 
 // The central directory that the end record at `endPosition` gives, or the
 // ZIP64 end record when a locator stands before it. The ZIP64 record is
-// where the locator says, unless bytes were put before the ZIP: then it is
-// the one right before the locator. The directory ends where the record
-// after it begins, which places the ZIP's start.
-const char* ReadCentralDirectory(const ArchiveSource& source, uint64_t endPosition, Zip* zip) {
+// taken right before the locator, where every writer puts it (the place the
+// locator gives counts from the ZIP's start, which bytes put before the ZIP
+// move). The directory ends where the record after it begins, which places
+// the ZIP's start.
+Result ReadCentralDirectory(const ArchiveSource& source, uint64_t endPosition, Zip* zip) {
     unsigned char record[kZip64EndLength];
-    if (!ReadAt(source, endPosition, record, kEndLength)) return kDamaged;
+    if (!ReadAt(source, endPosition, record, kEndLength)) return Result::Damaged;
     uint64_t count = LittleEndian16(record + 10);
     uint64_t size = LittleEndian32(record + 12);
     uint64_t offset = LittleEndian32(record + 16);
@@ -99,24 +86,21 @@ const char* ReadCentralDirectory(const ArchiveSource& source, uint64_t endPositi
     if (endPosition >= kZip64LocatorLength + kZip64EndLength &&
         ReadAt(source, endPosition - kZip64LocatorLength, locator, sizeof locator) &&
         LittleEndian32(locator) == kZip64LocatorSignature) {
-        directoryEnd = LittleEndian64(locator + 8);
+        directoryEnd = endPosition - kZip64LocatorLength - kZip64EndLength;
         if (!ReadAt(source, directoryEnd, record, sizeof record) || LittleEndian32(record) != kZip64EndSignature) {
-            directoryEnd = endPosition - kZip64LocatorLength - kZip64EndLength;
-            if (!ReadAt(source, directoryEnd, record, sizeof record) || LittleEndian32(record) != kZip64EndSignature) {
-                return kDamaged;
-            }
+            return Result::Damaged;
         }
         count = LittleEndian64(record + 32);
         size = LittleEndian64(record + 40);
         offset = LittleEndian64(record + 48);
     }
-    if (size > directoryEnd || offset > directoryEnd - size) return kDamaged;
-    if (size > kDirectoryLimit) return kTooLarge;
+    if (size > directoryEnd || offset > directoryEnd - size) return Result::Damaged;
+    if (size > kDirectoryLimit) return Result::TooLarge;
     zip->start = directoryEnd - size - offset;
     zip->entryCount = count;
     zip->directorySize = static_cast<size_t>(size);
     zip->directory = static_cast<unsigned char*>(AllocOrDie(zip->directorySize + 1));
-    return ReadAt(source, directoryEnd - size, zip->directory, zip->directorySize) ? nullptr : kDamaged;
+    return ReadAt(source, directoryEnd - size, zip->directory, zip->directorySize) ? Result::Read : Result::Damaged;
 }
 
 // What the central directory says of one entry.
@@ -150,34 +134,34 @@ bool ApplyZip64Extra(const unsigned char* extra, size_t extraLength, EntryRecord
 }
 
 // The central directory's header of the entry of that name.
-const char* FindEntry(const Zip& zip, const char* name, EntryRecord* record) {
+Result FindEntry(const Zip& zip, const char* name, EntryRecord* record) {
     size_t nameLength = std::strlen(name);
     const unsigned char* at = zip.directory;
     size_t left = zip.directorySize;
     for (uint64_t index = 0; index < zip.entryCount; index++) {
-        if (left < kCentralHeaderLength || LittleEndian32(at) != kCentralHeaderSignature) return kDamaged;
+        if (left < kCentralHeaderLength || LittleEndian32(at) != kCentralHeaderSignature) return Result::Damaged;
         size_t headerNameLength = LittleEndian16(at + 28);
         size_t extraLength = LittleEndian16(at + 30);
         size_t length = kCentralHeaderLength + headerNameLength + extraLength + LittleEndian16(at + 32);
-        if (left < length) return kDamaged;
+        if (left < length) return Result::Damaged;
         if (headerNameLength == nameLength && std::memcmp(at + kCentralHeaderLength, name, nameLength) == 0) {
             *record = {LittleEndian16(at + 8), LittleEndian16(at + 10), LittleEndian32(at + 20),
                        LittleEndian32(at + 24), LittleEndian32(at + 42)};
-            return ApplyZip64Extra(at + kCentralHeaderLength + nameLength, extraLength, record) ? nullptr : kDamaged;
+            return ApplyZip64Extra(at + kCentralHeaderLength + nameLength, extraLength, record) ? Result::Read : Result::Damaged;
         }
         at += length;
         left -= length;
     }
-    return kNoSuchEntry;
+    return Result::NoSuchEntry;
 }
 
 // Reads the entry's data after its local header and inflates it.
-const char* ReadEntryData(const ArchiveSource& source, const Zip& zip, const EntryRecord& record, size_t sizeLimit,
+Result ReadEntryData(const ArchiveSource& source, const Zip& zip, const EntryRecord& record, size_t sizeLimit,
                           JarEntryBytes* entry) {
     if ((record.flags & 1) != 0 || (record.method != kMethodStored && record.method != kMethodDeflated)) {
-        return kUnsupported;
+        return Result::Unsupported;
     }
-    if (record.size > sizeLimit) return kTooLarge;
+    if (record.size > sizeLimit) return Result::TooLarge;
     // Deflate adds a few bytes in a thousand to data it cannot compress.
     uint64_t compressedLimit = uint64_t{sizeLimit} + sizeLimit / 8 + 1024;
     if (compressedLimit >= SIZE_MAX) compressedLimit = SIZE_MAX - 1;
@@ -186,7 +170,7 @@ const char* ReadEntryData(const ArchiveSource& source, const Zip& zip, const Ent
     if (record.compressedSize > compressedLimit || (record.method == kMethodStored && record.compressedSize != record.size) ||
         record.localHeaderOffset > source.size || !ReadAt(source, localPosition, local, sizeof local) ||
         LittleEndian32(local) != kLocalHeaderSignature) {
-        return kDamaged;
+        return Result::Damaged;
     }
     uint64_t dataPosition = localPosition + kLocalHeaderLength + LittleEndian16(local + 26) + LittleEndian16(local + 28);
     size_t compressedSize = static_cast<size_t>(record.compressedSize);
@@ -201,11 +185,11 @@ const char* ReadEntryData(const ArchiveSource& source, const Zip& zip, const Ent
     }
     if (!read) {
         std::free(bytes);
-        return kDamaged;
+        return Result::Damaged;
     }
     bytes[size] = 0;
     *entry = {bytes, size};
-    return nullptr;
+    return Result::Read;
 }
 
 // ---- The sources: a file, memory ---------------------------------------------
@@ -251,12 +235,12 @@ JarReadOutcome ReadArchiveEntry(const ArchiveSource& source, const char* entryNa
     Zip zip = {0, nullptr, 0, 0};
     EntryRecord record;
     uint64_t endPosition = 0;
-    const char* failure = FindEndRecord(source, &endPosition) ? nullptr : kNotZip;
-    if (failure == nullptr) failure = ReadCentralDirectory(source, endPosition, &zip);
-    if (failure == nullptr) failure = FindEntry(zip, entryName, &record);
-    if (failure == nullptr) failure = ReadEntryData(source, zip, record, sizeLimit, entry);
+    Result result = FindEndRecord(source, &endPosition) ? Result::Read : Result::NotZip;
+    if (result == Result::Read) result = ReadCentralDirectory(source, endPosition, &zip);
+    if (result == Result::Read) result = FindEntry(zip, entryName, &record);
+    if (result == Result::Read) result = ReadEntryData(source, zip, record, sizeLimit, entry);
     std::free(zip.directory);
-    return OutcomeOf(failure);
+    return {result, nullptr};
 }
 
 JarReadOutcome ReadArchiveEntryInMemory(const unsigned char* bytes, size_t length, const char* entryName,
@@ -272,7 +256,7 @@ JarReadOutcome ReadJarEntry(const char* jarPath, const char* entryName, size_t s
     FILE* file = OpenFileForReading(jarPath, FileReadMode::Bytes, &failure);
     if (file == nullptr) return {JarReadResult::CannotOpen, failure.reason};
     ArchiveSource source = {ReadFromFile, file, 0};
-    JarReadOutcome outcome = OutcomeOf(kDamaged);
+    JarReadOutcome outcome = {Result::Damaged, nullptr};
     if (QueryOpenFileSize(file, &source.size)) outcome = ReadArchiveEntry(source, entryName, sizeLimit, entry);
     std::fclose(file);
     return outcome;
@@ -326,5 +310,24 @@ JarReadOutcome ReadJarManifest(const char* jarPath, ManifestAttributes* attribut
     if (outcome.result != JarReadResult::Read) return outcome;
     // The attributes are texts within the manifest's bytes, which stay.
     bool parsed = ParseManifestMainSection(reinterpret_cast<char*>(manifest.bytes), manifest.length, attributes);
-    return parsed ? outcome : OutcomeOf(kDamaged);
+    return parsed ? outcome : JarReadOutcome{Result::Damaged, nullptr};
+}
+
+const char* JarReadResultText(JarReadResult result) {
+    switch (result) {
+        case JarReadResult::Read:
+            return "read";
+        case JarReadResult::CannotOpen:
+            return "cannot be opened";
+        case JarReadResult::NotZip:
+            return "not a ZIP file";
+        case JarReadResult::Damaged:
+            return "damaged ZIP file";
+        case JarReadResult::NoSuchEntry:
+            return "no such entry";
+        case JarReadResult::TooLarge:
+            return "entry too large";
+        default:
+            return "unsupported entry";
+    }
 }

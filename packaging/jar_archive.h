@@ -6,7 +6,8 @@
 //     JarEntryBytes image;
 //     JarReadOutcome outcome = ReadJarEntry(jarPath, "splash.png", 16u << 20, &image);
 //     if (outcome.result == JarReadResult::Read) { ... image.bytes, image.length ... }
-//     else { ... outcome.reason says why, in a few words ... }
+//     else { ... outcome.result says why (JarReadResultText in words;
+//                 outcome.reason is the system's for CannotOpen) ... }
 //
 //     ManifestAttributes attributes;
 //     if (ReadJarManifest(jarPath, &attributes).result == JarReadResult::Read) {
@@ -41,12 +42,16 @@ enum class JarReadResult {
     Unsupported,   ///< encrypted, or compressed by a method other than stored and deflated
 };
 
-/// The end of a read: the result and, unless it is Read, the reason in a
-/// few words: for CannotOpen the system's own, for the others a constant.
+/// The end of a read: the result and, for CannotOpen, the system's reason
+/// (null for every other result, which JarReadResultText names).
 struct JarReadOutcome {
     JarReadResult result;
     const char* reason;
 };
+
+/// A few words for a result ("not a ZIP file", "damaged ZIP file"), for a
+/// reader that reports it.
+const char* JarReadResultText(JarReadResult result);
 
 /// An entry's bytes, in a heap block (AllocOrDie) that the caller owns and
 /// may free; a zero byte follows the last of them, so a text entry is also

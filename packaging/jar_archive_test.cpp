@@ -143,10 +143,7 @@ std::string Read(const std::string& zip, const char* name, size_t limit = 1u << 
     JarReadOutcome outcome = ReadArchiveEntryInMemory(reinterpret_cast<const unsigned char*>(zip.data()), zip.size(),
                                                       name, limit, &entry);
     if (result != nullptr) *result = outcome.result;
-    if (outcome.result != JarReadResult::Read) {
-        EXPECT_NE(outcome.reason, nullptr);
-        return std::string("failed: ") + (outcome.reason != nullptr ? outcome.reason : "");
-    }
+    if (outcome.result != JarReadResult::Read) return std::string("failed: ") + JarReadResultText(outcome.result);
     EXPECT_EQ(entry.bytes[entry.length], 0) << "the bytes are terminated";
     std::string bytes(reinterpret_cast<const char*>(entry.bytes), entry.length);
     std::free(entry.bytes);
@@ -243,7 +240,7 @@ TEST(JarArchive, ReadsFromFiles) {
     WriteTestFile(jar, std::string(3000, 'L') + MakeZip(JarEntries()));
     JarEntryBytes entry;
     JarReadOutcome outcome = ReadJarEntry(jar.c_str(), "app/Main.class", 5000, &entry);
-    ASSERT_EQ(outcome.result, JarReadResult::Read) << outcome.reason;
+    ASSERT_EQ(outcome.result, JarReadResult::Read) << JarReadResultText(outcome.result);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(entry.bytes), entry.length), std::string(5000, 'c'));
     std::free(entry.bytes);
 

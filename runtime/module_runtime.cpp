@@ -29,5 +29,5 @@ int RuntimeFeatureRelease(const char* jreHome) {
     if (ReadReleaseVersion(jreHome, javaVersion) && ParseRuntimeVersion(javaVersion.text(), &version)) {
         return static_cast<int>(version.numbers[0]);
     }
-    return RuntimeHasModules(jreHome) ? 9 : 0;
+    return 0;
 }

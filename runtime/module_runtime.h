@@ -16,6 +16,6 @@ StepOutcome RequireModuleRuntime(const char* jreHome, const char* option);
 
 /// The runtime's feature release, known before any VM exists: the first
 /// number of the JAVA_VERSION of its "release" file ("25.0.1" gives 25,
-/// "1.8.0_392" gives 8); without a readable version, 9 for a runtime that
-/// has modules and 0 (unknown: the classic rules) for one that has none.
+/// "1.8.0_392" gives 8); 0 (unknown: the classic rules) without a readable
+/// version.
 int RuntimeFeatureRelease(const char* jreHome);

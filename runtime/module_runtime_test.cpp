@@ -37,19 +37,19 @@ TEST(RequireModuleRuntime, NamesTheRuntimeAndTheOption) {
     std::filesystem::remove_all(pattern);
 }
 
-TEST(RuntimeFeatureRelease, ComesFromTheReleaseFileElseFromTheModulesImage) {
+TEST(RuntimeFeatureRelease, ComesFromTheReleaseFile) {
     std::string pattern = (std::filesystem::temp_directory_path() / "jlaunch-modules-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     std::filesystem::path home(pattern);
     EXPECT_EQ(RuntimeFeatureRelease(pattern.c_str()), 0) << "neither: the classic rules";
     std::filesystem::create_directories(home / "lib");
     std::ofstream(home / "lib" / "modules") << "image";
-    EXPECT_EQ(RuntimeFeatureRelease(pattern.c_str()), 9) << "modules, no version";
+    EXPECT_EQ(RuntimeFeatureRelease(pattern.c_str()), 0) << "modules, but no version";
     const struct {
         const char* line;
         int release;
     } cases[] = {{"JAVA_VERSION=\"25.0.1\"\n", 25}, {"JAVA_VERSION=\"17\"\n", 17}, {"JAVA_VERSION=\"1.8.0_392\"\n", 8},
-                 {"JAVA_VERSION=\"22-ea\"\n", 22}, {"JAVA_VERSION=\"unknown\"\n", 9}};
+                 {"JAVA_VERSION=\"22-ea\"\n", 22}, {"JAVA_VERSION=\"unknown\"\n", 0}};
     for (const auto& c : cases) {
         std::ofstream(home / "release") << "IMPLEMENTOR=\"x\"\n" << c.line;
         EXPECT_EQ(RuntimeFeatureRelease(pattern.c_str()), c.release) << c.line;

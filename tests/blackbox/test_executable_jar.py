@@ -131,14 +131,15 @@ def test_the_agent_starts_before_main(sandbox):
     jar = agent_jar(sandbox, b"app.Agent")
     result = sandbox.run(exe, "-jar", jar, "x")
     assert result.out_err_status == (
-        jar_created(jar, args=["x"]) + find(JARFILE, "Hello", "app/Agent", NO_SUCH_METHOD)
+        jar_created(jar, args=["x"]) + find(JARFILE, "Hello", "app/Agent")
         + 'testvm: agentmain of app/Agent with ""\n' + main_of("Hello", ["x"]) + DETACH_DESTROY, "", 0)
 
 
 @pytest.mark.parametrize("agent, lookups, stderr", [
-    (b"app.InstrumentedAgent", [], "Error: the launcher agent app.InstrumentedAgent needs an Instrumentation\n"),
-    (b"app.NoAgentMain", [NO_SUCH_METHOD, NO_SUCH_METHOD], "Error: the launcher agent app.NoAgentMain has no agentmain\n"),
-    (b"app.ThrowingAgent", [NO_SUCH_METHOD],
+    (b"app.InstrumentedAgent", [NO_SUCH_METHOD],
+     "Error: the launcher agent app.InstrumentedAgent has no agentmain(String)\n"),
+    (b"app.NoAgentMain", [NO_SUCH_METHOD], "Error: the launcher agent app.NoAgentMain has no agentmain(String)\n"),
+    (b"app.ThrowingAgent", [],
      'Exception in thread "main" java.lang.IllegalStateException: thrown by the agent\n'),
     (b"app.Missing", [], 'Exception in thread "main" java.lang.NoClassDefFoundError: app/Missing\n'),
 ])
@@ -207,7 +208,7 @@ def test_real_vms_start_the_launcher_agent_or_say_why_not(sandbox, vm):
     result = sandbox.run(exe, "-jar", str(sandbox.fixtures / "agent.jar"), "a")
     assert result.out_err_status == ('agent started with ""\nHello argc=1\narg[0]=a\n', "", 0)
     result = sandbox.run(exe, "-jar", str(sandbox.fixtures / "instrumentedagent.jar"))
-    assert result.out_err_status == ("", "Error: the launcher agent InstrumentedAgent needs an Instrumentation\n", 1)
+    assert result.out_err_status == ("", "Error: the launcher agent InstrumentedAgent has no agentmain(String)\n", 1)
 
 
 @pytest.mark.realvm

@@ -7,7 +7,7 @@
 // Properties checked for every input, besides the sanitizers' own:
 //   - the file and the bytes in memory read alike (result and bytes);
 //   - an entry read is no larger than the limit, and terminated after its bytes;
-//   - a failure always has a reason;
+//   - only a file that cannot be opened has a reason of the system's;
 //   - a manifest that parses has attributes whose names hold no colon and
 //     whose values no line end;
 //   - where zlib inflates a stream whole to the size asked for, so does the
@@ -37,7 +37,7 @@ void CheckEntry(const uint8_t* data, size_t size, const char* name, size_t limit
     JarReadOutcome fileOutcome = ReadJarEntry(jarFile.c_str(), name, limit, &fromFile);
     FuzzCheck(memoryOutcome.result == fileOutcome.result, "the file and the memory read alike");
     if (memoryOutcome.result != JarReadResult::Read) {
-        FuzzCheck(memoryOutcome.reason != nullptr && memoryOutcome.reason[0] != 0, "a failure has a reason");
+        FuzzCheck(memoryOutcome.reason == nullptr, "only a file that cannot be opened has the system's reason");
         return;
     }
     FuzzCheck(inMemory.length <= limit, "an entry read is within the limit");
