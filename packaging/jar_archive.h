@@ -21,7 +21,8 @@
 // records; it takes offsets relative to the ZIP's own start, so a JAR
 // appended to another file (the launcher) reads as it is; it refuses an
 // entry larger than the caller's limit before taking any memory for it;
-// and it checks every size and offset against the file before reading.
+// it reads the central directory whole, up to 64 MiB; and it checks every
+// size and offset against the file before reading.
 // Entries stored or deflated are read (a deflated one must inflate whole to
 // its size; the CRC-32 is not checked: the runtime checks it when it reads
 // the JAR itself); others (encrypted, other methods) are refused as
@@ -38,7 +39,7 @@ enum class JarReadResult {
     NotZip,        ///< the file has no ZIP end record within its last 65,557 bytes
     Damaged,       ///< the ZIP's records or the entry's data do not hold together
     NoSuchEntry,   ///< the ZIP has no entry of that name
-    TooLarge,      ///< the entry is larger than the limit asked for
+    TooLarge,      ///< the entry is larger than the limit asked for (or the central directory than 64 MiB)
     Unsupported,   ///< encrypted, or compressed by a method other than stored and deflated
 };
 
