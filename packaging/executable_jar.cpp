@@ -1,10 +1,12 @@
 #include "packaging/executable_jar.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "base/diagnostics.h"
 #include "base/texts.h"
 #include "packaging/jar_archive.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -39,7 +41,16 @@ StepOutcome PrepareExecutableJar(const char* jarPath, int runtimeRelease, VmOpti
                                  const char** agentClass) {
     *agentClass = nullptr;
     ManifestAttributes attributes;
-    JarReadOutcome read = ReadJarManifest(jarPath, &attributes);
+    JarReadOutcome read = {JarReadResult::CannotOpen, nullptr};
+    if (kExecutableJarAttributesBuilt) {
+        read = ReadJarManifest(jarPath, &attributes);
+    } else {
+        // Only whether the JAR opens.
+        FileOpenFailure failure;
+        FILE* file = OpenFileForReading(jarPath, FileReadMode::Bytes, &failure);
+        if (file != nullptr) std::fclose(file);
+        read = {file != nullptr ? JarReadResult::NotZip : JarReadResult::CannotOpen, failure.reason};
+    }
     if (read.result == JarReadResult::CannotOpen) {
         return EndWith(kExitFailure, FormatNewText("Error: could not open the JAR file %s: %s", jarPath, read.reason));
     }

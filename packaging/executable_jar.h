@@ -14,7 +14,9 @@
 /// ALL-UNNAMED becomes --enable-native-access=ALL-UNNAMED on Java 22 and
 /// newer; Launcher-Agent-Class is put in *agentClass (null when absent).
 /// A value of another form ends the launch with status 1 and a message
-/// naming the attribute. A JAR that opens but whose manifest cannot be read
+/// naming the attribute. Where kExecutableJarAttributesBuilt is false
+/// (platform/platform.h: the Windows executables), only the opening is
+/// checked. A JAR that opens but whose manifest cannot be read
 /// is left to the runtime, which says what is wrong with it.
 StepOutcome PrepareExecutableJar(const char* jarPath, int runtimeRelease, VmOptionList* options,
                                  const char** agentClass);

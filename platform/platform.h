@@ -37,11 +37,20 @@ constexpr bool kVmOutputCanBeFiltered = false;
 // the room left is 1.5 KB. Its Windows seam below is complete (it passes the
 // black-box suite under Wine with this set to true).
 constexpr bool kStartCacheBuilt = false;
+// The executable JAR's manifest attributes (Add-Opens, Add-Exports,
+// Enable-Native-Access, Launcher-Agent-Class), with the JAR reader and the
+// inflater they need, are left out of the Windows executables for now: they
+// cost each of them about 6 KB of their 64 KiB, more than the room left.
+// Their code is the same on every platform (it passes the black-box suite
+// under Wine with this set to true, within 64 KiB before the start cache
+// and the runtime search grew the executables).
+constexpr bool kExecutableJarAttributesBuilt = false;
 #else
 constexpr char kDirSeparator = '/';
 // The VM shares the launcher's C library and its streams.
 constexpr bool kVmOutputCanBeFiltered = true;
 constexpr bool kStartCacheBuilt = true;
+constexpr bool kExecutableJarAttributesBuilt = true;
 constexpr char kPathListSeparator = ':';
 // The launcher's own binary, as the header of a library names it: ELF, with
 // its machine number and class.

@@ -19,6 +19,9 @@ ATTRIBUTES = (b"Manifest-Version: 1.0\r\nMain-Class: Hello\r\n"
 OPENS = ["--add-opens=java.base/java.lang=ALL-UNNAMED", "--add-opens=java.desktop/sun.awt=ALL-UNNAMED"]
 EXPORTS = ["--add-exports=java.base/jdk.internal.misc=ALL-UNNAMED"]
 NATIVE_ACCESS = ["--enable-native-access=ALL-UNNAMED"]
+# The Windows executables leave the attributes out for now (their size
+# budget); they check only that the JAR opens.
+ATTRIBUTES_BUILT = pytest.mark.posix_only
 
 
 def launch_tree(sandbox, java_version=None):
@@ -42,6 +45,7 @@ def jar_created(jar, *options, args=()):
                    " ".join(["-Dsun.java.command=" + jar] + list(args)))
 
 
+@ATTRIBUTES_BUILT
 @pytest.mark.parametrize("java_version, options", [
     ("25.0.1", OPENS + EXPORTS + NATIVE_ACCESS),
     ("22", OPENS + EXPORTS + NATIVE_ACCESS),
@@ -59,6 +63,7 @@ def test_attributes_become_vm_options_by_the_runtime_version(sandbox, java_versi
         "", 0)
 
 
+@ATTRIBUTES_BUILT
 def test_an_appended_jar_gives_its_attributes_too(sandbox):
     home, _ = launch_tree(sandbox, "17")
     exe = sandbox.install_launcher("jre/bin/appended", append=stored_jar(ATTRIBUTES))
@@ -68,6 +73,7 @@ def test_an_appended_jar_gives_its_attributes_too(sandbox):
     assert (result.stderr, result.status) == ("", 0)
 
 
+@ATTRIBUTES_BUILT
 @pytest.mark.parametrize("java_version, attribute, stderr", [
     ("17", b"Add-Opens: java.base/a,java.base/b",
      "Error: the JAR's Add-Opens is java.base/a,java.base/b, not <module>/<package>\n"),
@@ -81,6 +87,7 @@ def test_a_value_of_another_form_ends_the_launch_before_the_vm(sandbox, java_ver
     assert sandbox.run(exe, "-jar", jar).out_err_status == ("", stderr, 1)
 
 
+@ATTRIBUTES_BUILT
 def test_native_access_before_java22_is_not_asked_for(sandbox):
     _, exe = launch_tree(sandbox, "21")
     jar = write_jar(sandbox, b"Main-Class: Hello\nEnable-Native-Access: com.other\n")
@@ -126,6 +133,7 @@ def agent_jar(sandbox, agent):
     return write_jar(sandbox, b"Main-Class: Hello\nLauncher-Agent-Class: " + agent + b"\n")
 
 
+@ATTRIBUTES_BUILT
 def test_the_agent_starts_before_main(sandbox):
     _, exe = launch_tree(sandbox, "17")
     jar = agent_jar(sandbox, b"app.Agent")
@@ -135,6 +143,7 @@ def test_the_agent_starts_before_main(sandbox):
         + 'testvm: agentmain of app/Agent with ""\n' + main_of("Hello", ["x"]) + DETACH_DESTROY, "", 0)
 
 
+@ATTRIBUTES_BUILT
 @pytest.mark.parametrize("agent, lookups, stderr", [
     (b"app.InstrumentedAgent", [NO_SUCH_METHOD],
      "Error: the launcher agent app.InstrumentedAgent has no agentmain(String)\n"),
