@@ -2,6 +2,7 @@
 
 #include "base/diagnostics.h"
 #include "invoke/java_objects.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ const char* MainChoiceFailureMessage(MainChoice choice, const char* className) {
 // The array goes to every main: the VM takes the arguments that the
 // method's descriptor names, so a main without parameters leaves it unread.
 void InvokeMainMethod(JNIEnv* env, jclass mainClass, const MainMethod& main, jobjectArray arguments) {
-    if (main.isStatic) {
+    if (main.isStatic || !kJava25MainMethodsBuilt) {
         env->functions->CallStaticVoidMethod(env, mainClass, main.method, arguments);
         return;
     }

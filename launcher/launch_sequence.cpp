@@ -213,7 +213,10 @@ void PrepareRuntime(Launch& launch) {
     EndIfFailed(launch, ReadKnownVms(launch.jreHome.text(), &launch.knownVms));
     EndIfFailed(launch, SelectVmType(launch.knownVms, &launch.arguments, &launch.vmType));
     EndIfFailed(launch, LocateVmLibrary(launch.jreHome.text(), launch.vmType, launch.vmLibraryPath));
-    launch.runtimeRelease = RuntimeFeatureRelease(launch.jreHome.text());
+    // Only the JAR's attributes and the main methods of Java 25 ask for it.
+    if (kExecutableJarAttributesBuilt || kJava25MainMethodsBuilt) {
+        launch.runtimeRelease = RuntimeFeatureRelease(launch.jreHome.text());
+    }
 }
 
 // Loads the VM library and binds its entry points; status 6 on failure. The
@@ -401,9 +404,14 @@ void CheckStartCache(Launch& launch) {
     LeaveLaunch(launch);
 }
 
-// --list-modules: the runtime's system modules, status 0.
+// --list-modules: the runtime's system modules, status 0 (where the build
+// has the listing: platform/platform.h).
 void ListModulesIfAsked(Launch& launch) {
     if (!launch.command.listModules) return;
+    if (!kModuleListingBuilt) {
+        launch.failureMessage = "Error: --list-modules is not in this build";
+        LeaveLaunch(launch);
+    }
     std::fflush(stdout);
     if (!PrintSystemModules(launch.env)) DescribeAndLeave(launch);
     launch.exitStatus = kExitSuccess;
@@ -484,6 +492,7 @@ void ChooseMainOfJava25(Launch& launch) {
 
 // A classic main must be public; only the public bit is tested.
 void RequirePublicMain(Launch& launch) {
+    if (kJava25MainMethodsBuilt && launch.runtimeRelease >= 25) return;
     jint modifiers = MemberModifiers(launch.env, launch.mainClass, launch.main.method, true);
     if (modifiers < 0) DescribeAndLeave(launch);
     if ((modifiers & 1) == 0) {
@@ -494,17 +503,15 @@ void RequirePublicMain(Launch& launch) {
 
 // Before Java 25: a static main(String[]), which must be public.
 void FindMainMethod(Launch& launch) {
-    if (launch.runtimeRelease >= 25) {
+    if (kJava25MainMethodsBuilt && launch.runtimeRelease >= 25) {
         ChooseMainOfJava25(launch);
         return;
     }
     launch.main.method = launch.env->functions->GetStaticMethodID(launch.env, launch.mainClass, "main",
                                                                   "([Ljava/lang/String;)V");
-    if (launch.main.method == nullptr) {
-        if (ExceptionPending(launch)) DescribeAndLeave(launch);
-        LeaveWithoutMain(launch);
-    }
-    RequirePublicMain(launch);
+    if (launch.main.method != nullptr) return;
+    if (ExceptionPending(launch)) DescribeAndLeave(launch);
+    LeaveWithoutMain(launch);
 }
 
 
@@ -518,7 +525,7 @@ void EndDryRun(Launch& launch) {
 // The executable JAR's Launcher-Agent-Class starts before main; when it
 // cannot, the launch ends with status 1.
 void StartAgent(Launch& launch) {
-    if (launch.agentClass == nullptr) return;
+    if (!kExecutableJarAttributesBuilt || launch.agentClass == nullptr) return;
     std::fflush(stdout);
     AgentStart start = StartLauncherAgent(launch.env, launch.agentClass);
     if (start == AgentStart::Started) return;
@@ -535,7 +542,7 @@ void StartAgent(Launch& launch) {
     std::fflush(stdout);
     JNIEnv* env = launch.env;
     jthrowable thrown = env->functions->ExceptionOccurred(env);
-    if (!HandOverToUncaughtHandler(env, thrown)) DescribeAndLeave(launch);
+    if (!kUncaughtHandlerBuilt || !HandOverToUncaughtHandler(env, thrown)) DescribeAndLeave(launch);
     if (launch.showReport != nullptr) AppendExceptionLine(&launch.report.errors, env, thrown);
     LeaveLaunch(launch);
 }
@@ -592,6 +599,7 @@ void RunLaunchSequence(int argumentCount, char** argumentVector, LaunchReportCal
     if (processTraceEnabled) PrintLaunchListing(launch, creationStart);
     ResolveMainClass(launch);
     FindMainMethod(launch);
+    RequirePublicMain(launch);
     EndDryRun(launch);
     StartAgent(launch);
     RunMain(launch);

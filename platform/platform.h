@@ -39,18 +39,27 @@ constexpr bool kVmOutputCanBeFiltered = false;
 constexpr bool kStartCacheBuilt = false;
 // The executable JAR's manifest attributes (Add-Opens, Add-Exports,
 // Enable-Native-Access, Launcher-Agent-Class), with the JAR reader and the
-// inflater they need, are left out of the Windows executables for now: they
-// cost each of them about 6 KB of their 64 KiB, more than the room left.
-// Their code is the same on every platform (it passes the black-box suite
-// under Wine with this set to true, within 64 KiB before the start cache
-// and the runtime search grew the executables).
+// inflater they need (about 6 KB), --list-modules (about 1 KB), the main
+// methods of Java 25 (about 1 KB: a Windows launcher keeps the classic
+// static main(String[]) on every runtime) and the uncaught-exception handler
+// (about 0.6 KB: the VM describes an exception out of main, as before) are
+// left out of the Windows executables for now: they do not fit in the room
+// left of their 64 KiB. Their code is the same on every platform (it passed the
+// black-box suite under Wine with these set to true, within 64 KiB, before
+// the start cache and the runtime search grew the executables).
 constexpr bool kExecutableJarAttributesBuilt = false;
+constexpr bool kModuleListingBuilt = false;
+constexpr bool kJava25MainMethodsBuilt = false;
+constexpr bool kUncaughtHandlerBuilt = false;
 #else
 constexpr char kDirSeparator = '/';
 // The VM shares the launcher's C library and its streams.
 constexpr bool kVmOutputCanBeFiltered = true;
 constexpr bool kStartCacheBuilt = true;
 constexpr bool kExecutableJarAttributesBuilt = true;
+constexpr bool kModuleListingBuilt = true;
+constexpr bool kJava25MainMethodsBuilt = true;
+constexpr bool kUncaughtHandlerBuilt = true;
 constexpr char kPathListSeparator = ':';
 // The launcher's own binary, as the header of a library names it: ELF, with
 // its machine number and class.

@@ -14,6 +14,9 @@ from testvm_lines import DESTROY, DETACH_DESTROY, NO_SUCH_METHOD, STRING, create
 # Thread.currentThread(), whose handler (or thread group) gets the exception.
 THREAD_LOOKUPS = find("java/lang/Thread")
 THROWN = 'Exception in thread "main" java.lang.IllegalStateException: thrown by main\n'
+# The Windows executables leave the main methods of Java 25 and the
+# uncaught-exception handler out for now (their size budget).
+POSIX_FOR_NOW = pytest.mark.posix_only
 
 
 def launch_tree(sandbox, java_version=None):
@@ -29,6 +32,7 @@ def start_of(class_name, *args):
         find(class_name)
 
 
+@POSIX_FOR_NOW
 # ---- Java 25 and newer, on the test-double VM ------------------------------------
 
 @pytest.mark.parametrize("class_name, lookups_missed, ran_lines", [
@@ -50,6 +54,7 @@ def test_java25_runs_each_main_form(sandbox, class_name, lookups_missed, ran_lin
     assert result.out_err_status == (expected, "", 0)
 
 
+@POSIX_FOR_NOW
 @pytest.mark.parametrize("class_name, lookups_missed, stderr", [
     ("NoMain", 4, "No main method found in specified class.\n"),
     ("AbstractBase", 1, "Error: cannot run the instance main method of AbstractBase: "
@@ -68,6 +73,7 @@ def test_java25_refuses_a_class_it_cannot_run(sandbox, class_name, lookups_misse
         assert result.out_err_status == (expected, stderr, 1), dry_run
 
 
+@POSIX_FOR_NOW
 def test_java25_dry_run_chooses_main_and_makes_no_instance(sandbox):
     _, exe = launch_tree(sandbox, "25")
     result = sandbox.run(exe, "--dry-run", "InstanceNoArgs")
@@ -85,6 +91,7 @@ def test_before_java25_the_classic_rules_hold(sandbox, java_version):
     assert sandbox.run(exe, "Hello").out_err_status == (ran("Hello"), "", 0)
 
 
+@POSIX_FOR_NOW
 # ---- An exception out of main, on the test-double VM ----------------------------
 
 @pytest.mark.parametrize("java_version", [None, "25"])
@@ -94,6 +101,7 @@ def test_without_a_handler_the_vm_describes_the_exception(sandbox, java_version)
     assert result.out_err_status == (start_of("Throws") + find(STRING) + THREAD_LOOKUPS + DESTROY, THROWN, 1)
 
 
+@POSIX_FOR_NOW
 @pytest.mark.parametrize("handler, reports", [
     ("thread", "testvm: uncaughtException by app/CrashReporter in thread main: "
                "java.lang.IllegalStateException: thrown by main\n"),
@@ -109,6 +117,7 @@ def test_the_handler_gets_the_exception_once_and_the_status_stays_1(sandbox, han
         assert result.out_err_status == (expected, "", 1), env
 
 
+@POSIX_FOR_NOW
 def test_a_handler_that_ends_the_process_decides_the_status(sandbox):
     _, exe = launch_tree(sandbox)
     result = sandbox.run(exe, "Throws", env={"TESTVM_UNCAUGHT_HANDLER": "thread", "TESTVM_HANDLER_EXIT": "2"})
@@ -118,6 +127,7 @@ def test_a_handler_that_ends_the_process_decides_the_status(sandbox):
     assert (result.stderr, result.status) == ("", 2)
 
 
+@POSIX_FOR_NOW
 def test_a_runtime_without_the_thread_calls_describes_the_exception(sandbox):
     _, exe = launch_tree(sandbox)
     env = {"TESTVM_UNCAUGHT_HANDLER": "thread", "TESTVM_FAIL": "FindClass:java/lang/Thread"}

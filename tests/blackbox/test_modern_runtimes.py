@@ -118,11 +118,18 @@ def test_list_modules_gives_the_runtime_modules_sorted(sandbox, vm):
     assert f"java.base@{version.split('=', 1)[1].strip(chr(34))}" in lines[names.index("java.base")]
 
 
-def test_list_modules_on_the_double_sorts_by_name(sandbox):
+def test_list_modules_on_the_double_sorts_by_name(sandbox, target):
     home = sandbox.make_jre("jre")
     (home / "lib" / "modules").write_bytes(b"")
     exe = sandbox.install_launcher("jre/bin/myapp")
     result = sandbox.run(exe, "--list-modules", "Hello")
+    if target.is_windows:
+        # Left out of the Windows executables for now (their size budget).
+        assert result.out_err_status == (
+            "testvm: JNI_CreateJavaVM version=0x00010002 ignoreUnrecognized=JNI_FALSE nOptions=1\n"
+            "testvm: option[0]=-Djava.class.path=.\ntestvm: DestroyJavaVM\n",
+            "Error: --list-modules is not in this build\n", 1)
+        return
     assert result.out_err_status == (
         "testvm: JNI_CreateJavaVM version=0x00010002 ignoreUnrecognized=JNI_FALSE nOptions=1\n"
         "testvm: option[0]=-Djava.class.path=.\n"
