@@ -38,19 +38,18 @@ constexpr bool kVmOutputCanBeFiltered = false;
 // black-box suite under Wine with this set to true).
 constexpr bool kStartCacheBuilt = false;
 // The executable JAR's manifest attributes (Add-Opens, Add-Exports,
-// Enable-Native-Access, Launcher-Agent-Class), with the JAR reader and the
-// inflater they need (about 6 KB), --list-modules (about 1 KB), the main
-// methods of Java 25 (about 1 KB: a Windows launcher keeps the classic
-// static main(String[]) on every runtime) and the uncaught-exception handler
-// (about 0.6 KB: the VM describes an exception out of main, as before) are
-// left out of the Windows executables for now: they do not fit in the room
-// left of their 64 KiB. Their code is the same on every platform (it passed the
-// black-box suite under Wine with these set to true, within 64 KiB, before
-// the start cache and the runtime search grew the executables).
+// Enable-Native-Access, Launcher-Agent-Class) with the JAR reader (about
+// 4 KB), --list-modules (about 1 KB) and the main methods of Java 25 (about
+// 1 KB: a Windows launcher keeps the classic static main(String[]) on every
+// runtime) are left out of the Windows executables for now: they do not fit
+// in the room left of their 64 KiB. The uncaught-exception handler is in.
+// The code is the same on every platform (it passed the black-box suite
+// under Wine with all of these true, within 64 KiB, before the start cache
+// and the runtime search grew the executables).
 constexpr bool kExecutableJarAttributesBuilt = false;
 constexpr bool kModuleListingBuilt = false;
 constexpr bool kJava25MainMethodsBuilt = false;
-constexpr bool kUncaughtHandlerBuilt = false;
+constexpr bool kUncaughtHandlerBuilt = true;
 #else
 constexpr char kDirSeparator = '/';
 // The VM shares the launcher's C library and its streams.

@@ -14,8 +14,8 @@ from testvm_lines import DESTROY, DETACH_DESTROY, NO_SUCH_METHOD, STRING, create
 # Thread.currentThread(), whose handler (or thread group) gets the exception.
 THREAD_LOOKUPS = find("java/lang/Thread")
 THROWN = 'Exception in thread "main" java.lang.IllegalStateException: thrown by main\n'
-# The Windows executables leave the main methods of Java 25 and the
-# uncaught-exception handler out for now (their size budget).
+# The Windows executables leave the main methods of Java 25 out for now
+# (their size budget).
 POSIX_FOR_NOW = pytest.mark.posix_only
 
 
@@ -91,7 +91,6 @@ def test_before_java25_the_classic_rules_hold(sandbox, java_version):
     assert sandbox.run(exe, "Hello").out_err_status == (ran("Hello"), "", 0)
 
 
-@POSIX_FOR_NOW
 # ---- An exception out of main, on the test-double VM ----------------------------
 
 @pytest.mark.parametrize("java_version", [None, "25"])
@@ -101,7 +100,6 @@ def test_without_a_handler_the_vm_describes_the_exception(sandbox, java_version)
     assert result.out_err_status == (start_of("Throws") + find(STRING) + THREAD_LOOKUPS + DESTROY, THROWN, 1)
 
 
-@POSIX_FOR_NOW
 @pytest.mark.parametrize("handler, reports", [
     ("thread", "testvm: uncaughtException by app/CrashReporter in thread main: "
                "java.lang.IllegalStateException: thrown by main\n"),
@@ -117,7 +115,6 @@ def test_the_handler_gets_the_exception_once_and_the_status_stays_1(sandbox, han
         assert result.out_err_status == (expected, "", 1), env
 
 
-@POSIX_FOR_NOW
 def test_a_handler_that_ends_the_process_decides_the_status(sandbox):
     _, exe = launch_tree(sandbox)
     result = sandbox.run(exe, "Throws", env={"TESTVM_UNCAUGHT_HANDLER": "thread", "TESTVM_HANDLER_EXIT": "2"})
@@ -127,7 +124,6 @@ def test_a_handler_that_ends_the_process_decides_the_status(sandbox):
     assert (result.stderr, result.status) == ("", 2)
 
 
-@POSIX_FOR_NOW
 def test_a_runtime_without_the_thread_calls_describes_the_exception(sandbox):
     _, exe = launch_tree(sandbox)
     env = {"TESTVM_UNCAUGHT_HANDLER": "thread", "TESTVM_FAIL": "FindClass:java/lang/Thread"}

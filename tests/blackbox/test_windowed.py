@@ -242,15 +242,14 @@ def test_a_jar_that_cannot_be_opened_is_named_in_a_box(sandbox):
     assert seen(result.boxes) == [error_box(result.stderr.removesuffix("\n"))]
 
 
-def test_the_windows_launchers_leave_the_handler_to_the_vm_for_now(sandbox):
-    """The Windows executables have no room for the uncaught-exception handler yet: the VM describes it."""
+def test_an_exception_handed_to_a_handler_is_still_named_in_a_box(sandbox):
     _, exe = launch_tree(sandbox)
     env = {"TESTVM_UNCAUGHT_HANDLER": "thread"}
     result = sandbox.run_windowed(as_windowed(sandbox, exe), "Throws", env=env)
-    description = 'Exception in thread "main" java.lang.IllegalStateException: thrown by main'
-    assert "uncaughtException" not in result.stdout
-    assert (result.stderr, result.status) == (description + "\n", 1)
-    assert seen(result.boxes) == [error_box(description)]
+    assert "testvm: uncaughtException by app/CrashReporter in thread main: " in result.stdout
+    assert (result.stderr, result.status) == ("", 1)
+    assert seen(result.boxes) == [
+        error_box('Exception in thread "main" java.lang.IllegalStateException: thrown by main')]
 
 
 # ---------------------------------------------------------------------------
