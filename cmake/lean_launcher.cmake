@@ -17,7 +17,8 @@
 #
 # Release code is optimised for size where that costs no start-up time: on
 # Windows, where the executables have a size budget and lines are read by the
-# C library's fgets. On POSIX -Os made the launcher's own line reader take
+# C library's fgets (-Oz, 512 bytes smaller than -Os on each win64
+# executable). On POSIX -Os made the launcher's own line reader take
 # twice the instructions (a 10,000-line jvm.cfg 0.75 ms slower, 10,000
 # arguments 0.24 ms), so the POSIX launcher, which has no size budget, is
 # optimised for speed (-O2, as fast as -O3 and smaller).
@@ -32,7 +33,7 @@
 # %d and %ld, which both families print alike.
 
 if(WIN32)
-  set(jlaunch_release_optimisation -Os)
+  set(jlaunch_release_optimisation -Oz)
 else()
   set(jlaunch_release_optimisation -O2)
 endif()
