@@ -44,7 +44,6 @@ struct Zip {
     uint64_t start;
     unsigned char* directory;
     size_t directorySize;
-    uint64_t entryCount;
 };
 
 bool ReadAt(const ArchiveSource& source, uint64_t offset, unsigned char* into, size_t length) {
@@ -78,7 +77,6 @@ bool FindEndRecord(const ArchiveSource& source, uint64_t* position) {
 Result ReadCentralDirectory(const ArchiveSource& source, uint64_t endPosition, Zip* zip) {
     unsigned char record[kZip64EndLength];
     if (!ReadAt(source, endPosition, record, kEndLength)) return Result::Damaged;
-    uint64_t count = LittleEndian16(record + 10);
     uint64_t size = LittleEndian32(record + 12);
     uint64_t offset = LittleEndian32(record + 16);
     uint64_t directoryEnd = endPosition;
@@ -90,14 +88,12 @@ Result ReadCentralDirectory(const ArchiveSource& source, uint64_t endPosition, Z
         if (!ReadAt(source, directoryEnd, record, sizeof record) || LittleEndian32(record) != kZip64EndSignature) {
             return Result::Damaged;
         }
-        count = LittleEndian64(record + 32);
         size = LittleEndian64(record + 40);
         offset = LittleEndian64(record + 48);
     }
     if (size > directoryEnd || offset > directoryEnd - size) return Result::Damaged;
     if (size > kDirectoryLimit) return Result::TooLarge;
     zip->start = directoryEnd - size - offset;
-    zip->entryCount = count;
     zip->directorySize = static_cast<size_t>(size);
     zip->directory = static_cast<unsigned char*>(AllocOrDie(zip->directorySize + 1));
     return ReadAt(source, directoryEnd - size, zip->directory, zip->directorySize) ? Result::Read : Result::Damaged;
@@ -138,7 +134,11 @@ Result FindEntry(const Zip& zip, const char* name, EntryRecord* record) {
     size_t nameLength = std::strlen(name);
     const unsigned char* at = zip.directory;
     size_t left = zip.directorySize;
-    for (uint64_t index = 0; index < zip.entryCount; index++) {
+    // The directory is walked to its end, whatever count the end record
+    // gives: a JAR of 65,536 entries or more, appended by the pack command,
+    // keeps its count modulo 65,536 there, and the runtimes count the
+    // entries themselves too.
+    while (left > 0) {
         if (left < kCentralHeaderLength || LittleEndian32(at) != kCentralHeaderSignature) return Result::Damaged;
         size_t headerNameLength = LittleEndian16(at + 28);
         size_t extraLength = LittleEndian16(at + 30);
@@ -232,7 +232,7 @@ bool SameIgnoringAsciiCase(const char* left, const char* right) {
 JarReadOutcome ReadArchiveEntry(const ArchiveSource& source, const char* entryName, size_t sizeLimit,
                                 JarEntryBytes* entry) {
     *entry = {nullptr, 0};
-    Zip zip = {0, nullptr, 0, 0};
+    Zip zip = {0, nullptr, 0};
     EntryRecord record;
     uint64_t endPosition = 0;
     Result result = FindEndRecord(source, &endPosition) ? Result::Read : Result::NotZip;

@@ -176,6 +176,18 @@ TEST(JarArchive, ReadsEntriesOfEveryLayout) {
     }
 }
 
+// The directory is read to its end, not to the count of the end record: a
+// ZIP64 JAR appended by the pack command keeps only its count modulo 65,536
+// there, 0 for 65,536 entries.
+TEST(JarArchive, ReadsEveryEntryWhateverCountTheEndRecordGives) {
+    std::string zip = MakeZip(JarEntries());
+    const size_t countsAt = zip.size() - 22 + 8;
+    zip.replace(countsAt, 4, std::string(4, '\0'));
+    for (const TestEntry& entry : JarEntries()) {
+        EXPECT_EQ(Read(zip, entry.name.c_str()), entry.data) << entry.name;
+    }
+}
+
 // Each failure is told by its result and its reason.
 TEST(JarArchive, TellsWhyAnEntryCannotBeRead) {
     std::vector<TestEntry> entries = {{"deflated", std::string(100, 'd')},
