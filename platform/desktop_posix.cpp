@@ -79,8 +79,10 @@ InstanceClaim ClaimInstanceName(const char* name, unsigned long* holder, const c
     // process ends, however it ends; no child process inherits it.
     int lock = open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
     if (lock < 0) return InstanceClaim::Unavailable;
+    // A file that another user made (the temporary folder is everyone's) is
+    // not this user's lock: held by them, it would end every launch.
     struct stat status;
-    if (fstat(lock, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (fstat(lock, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != getuid()) {
         close(lock);
         return InstanceClaim::Unavailable;
     }

@@ -8,6 +8,7 @@ with status 0 and creates no VM; a launch that finds no runtime adds the
 application's own words. javaw.exe's log, window and boxes are
 in test_desktop_windowed.py; -splash: is passed over.
 """
+import fcntl
 import os
 import signal
 import subprocess
@@ -210,6 +211,25 @@ def test_the_lock_file_names_its_holder_and_falls_back_to_the_temporary_folder(s
     assert f"Single instance 'a/b' runs already as process {first.pid} ({lock}): this launch ends with status 0\n" \
         in second.stdout
     lock.unlink()
+
+
+@pytest.mark.posix_only
+@pytest.mark.skipif(os.geteuid() != 0, reason="making a file of another user needs root")
+def test_a_lock_file_of_another_user_never_ends_the_launch(sandbox, instance_env):
+    """In a folder that everyone writes to, another user's file of the lock's name, held, is not this user's lock."""
+    exe = launch_tree(sandbox)
+    folder = instance_env["XDG_RUNTIME_DIR"]
+    os.chmod(folder, 0o1777)
+    path = os.path.join(folder, f"jlaunch-{os.getuid()}-shared.lock")
+    try:
+        with open(path, "w") as planted:
+            os.chmod(path, 0o666)
+            os.chown(path, 65534, 65534)
+            fcntl.flock(planted, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            result = sandbox.run(exe, "--jlaunch-single-instance=shared", "Hello", env=instance_env)
+    finally:
+        os.unlink(path)
+    assert result.out_err_status == (ran("Hello"), "", 0)
 
 
 # ---------------------------------------------------------------------------
