@@ -58,6 +58,19 @@ def test_javaw_without_handles_logs_the_message_it_ends_with_beside_its_box(sand
         "testvm: DestroyJavaVM\nMain method not public.\n")
 
 
+def test_javaw_without_handles_and_a_log_that_cannot_be_opened_launches_as_before(sandbox):
+    exe = launch_tree(sandbox, True)
+    (sandbox.root / "file").write_bytes(b"")
+    log = sandbox.root / "file" / "myapp.log"
+    # The Desktop class marks that its main ran with "ran.running"; "ran" is there, so it does not wait.
+    (sandbox.root / "ran").write_bytes(b"")
+    result = sandbox.run_windowed(exe, f"--jlaunch-log={sandbox.native(log)}", "Desktop", handles=False,
+                                  env={"TESTVM_MAIN_WAIT": sandbox.native(sandbox.root / "ran")})
+    assert (result.stdout, result.stderr, result.status, result.boxes) == ("", "", 0, [])
+    assert (sandbox.root / "ran.running").exists()
+    assert not log.exists()
+
+
 # ---------------------------------------------------------------------------
 # One instance: the first one's window comes to the front
 # ---------------------------------------------------------------------------
