@@ -80,9 +80,12 @@ InstanceClaim ClaimInstanceName(const char* name, unsigned long* holder, const c
     int lock = open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
     if (lock < 0) return InstanceClaim::Unavailable;
     // A file that another user made (the temporary folder is everyone's) is
-    // not this user's lock: held by them, it would end every launch.
+    // not this user's lock: held by them, it would end every launch. Nor is
+    // a second name of another file, which the pid written below would
+    // overwrite.
     struct stat status;
-    if (fstat(lock, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != getuid()) {
+    if (fstat(lock, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != getuid() ||
+        status.st_nlink != 1) {
         close(lock);
         return InstanceClaim::Unavailable;
     }

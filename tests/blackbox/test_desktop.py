@@ -232,6 +232,21 @@ def test_a_lock_file_of_another_user_never_ends_the_launch(sandbox, instance_env
     assert result.out_err_status == (ran("Hello"), "", 0)
 
 
+@pytest.mark.posix_only
+def test_a_lock_name_that_is_a_second_name_of_another_file_leaves_that_file_as_it_was(sandbox, instance_env):
+    exe = launch_tree(sandbox)
+    precious = sandbox.root / "precious.txt"
+    precious.write_text("kept\n")
+    path = os.path.join(instance_env["XDG_RUNTIME_DIR"], f"jlaunch-{os.getuid()}-linked.lock")
+    os.link(precious, path)
+    try:
+        result = sandbox.run(exe, "--jlaunch-single-instance=linked", "Hello", env=instance_env)
+    finally:
+        os.unlink(path)
+    assert result.out_err_status == (ran("Hello"), "", 0)
+    assert precious.read_text() == "kept\n"
+
+
 # ---------------------------------------------------------------------------
 # No runtime: the application's own words after the closing message
 # ---------------------------------------------------------------------------
