@@ -40,14 +40,15 @@
 #include "invoke/vm_binding.h"
 #include "options/argument_files.h"
 #include "options/class_path_wildcards.h"
+#include "options/executable_jar.h"
 #include "options/launcher_options.h"
 #include "options/launcher_settings.h"
 #include "options/module_to_run.h"
+#include "options/option_table.h"
 #include "options/vm_option_list.h"
 #include "options/vm_type_selection.h"
 #include "packaging/app_descriptor.h"
 #include "packaging/embedded_rows.h"
-#include "packaging/executable_jar.h"
 #include "packaging/jar_discovery.h"
 #include "platform/path_rules.h"
 #include "platform/platform.h"
@@ -163,7 +164,7 @@ void ApplyPackaging(Launch& launch) {
     launch.descriptorPath = rows.name != nullptr ? rows.name : NewDescriptorName(launch.launcher.path);
     PackagedCommand packaged = {launch.arguments, NoDesignation()};
     if (rows.count > 0) {
-        EndIfFailed(launch, SpliceDescriptorRows(rows, launch.arguments, launch.launcher.folder, &packaged));
+        EndIfFailed(launch, SpliceDescriptorRows(rows, launch.arguments, launch.launcher.folder, TakesNextArgument, &packaged));
         PackagedCommand appended = {launch.arguments, NoDesignation()};
         if (rows.count == 1) appended = InsertAppendedJarArguments(launch.launcher.path, launch.arguments);
         if (appended.designation.kind != DesignationKind::None) packaged.arguments = appended.arguments;

@@ -161,6 +161,8 @@ static bool SomeRowHasSecondCharacter(char c) {
     return seen[static_cast<unsigned char>(c)];
 }
 
+bool TakesNextArgument(const char* argument) { return ReadOption(argument).valueFollows; }
+
 OptionReading ReadOption(const char* argument) {
     OptionReading reading = {nullptr, nullptr, false, argument[0] != '-'};
     if (reading.endsOptions || !SomeRowHasSecondCharacter(argument[1])) return reading;

@@ -107,6 +107,10 @@ struct OptionReading {
 /// first row that matches decides.
 OptionReading ReadOption(const char* argument);
 
+/// True when the option `argument` takes the next argument as its value
+/// (-cp, -p): what the splice of the descriptor's rows is told by.
+bool TakesNextArgument(const char* argument);
+
 /// The rows, in the order they are tried (for the tests that walk them all).
 extern const OptionRow kOptionRows[];
 extern const int kOptionRowCount;

@@ -7,7 +7,6 @@
 
 #include "base/diagnostics.h"
 #include "base/texts.h"
-#include "options/option_table.h"
 #include "packaging/descriptor_tokens.h"
 #include "packaging/jar_discovery.h"
 #include "platform/path_rules.h"
@@ -221,6 +220,7 @@ void ReadDescriptorText(const char* bytes, size_t length, const char* name, Desc
 }
 
 StepOutcome SpliceDescriptorRows(const DescriptorRowTable& rows, Arguments commandLine, const char* launcherFolder,
+                                 bool (*takesNextArgument)(const char* argument),
                                  PackagedCommand* packaged) {
     RowExpander expander = {rows, launcherFolder != nullptr ? launcherFolder : "", nullptr, false};
     int rowCount = rows.count;
@@ -244,7 +244,7 @@ StepOutcome SpliceDescriptorRows(const DescriptorRowTable& rows, Arguments comma
         if (expanded.failed) return expanded;
         if (rewritten[at] != nullptr) {
             at++;
-        } else if (at > 1 && ReadOption(rewritten[at - 1]).valueFollows) {
+        } else if (at > 1 && takesNextArgument(rewritten[at - 1])) {
             // A row left out takes no place, and the option before it whose
             // value it was (-cp) goes with it: the next row is not its value.
             at--;

@@ -45,11 +45,12 @@ const char* NewDescriptorName(const char* launcherPath);
 /// once); in every other row, the first included, $APP_DIR$ and ${NAME} are
 /// replaced (ExpandRowTokens). When the folder holds the path-list separator
 /// a "$JARS_PATH$" row is left out with a warning, and so is the option row
-/// right before it whose value it was (-cp), so that the next row does not
-/// become its value.
+/// right before it whose value it was (-cp: `takesNextArgument` tells such
+/// options, by the option table that packaging stands below), so that the
+/// next row does not become its value.
 /// Ends the launch with status 1 at the first variable that is not set.
 StepOutcome SpliceDescriptorRows(const DescriptorRowTable& rows, Arguments given, const char* launcherFolder,
-                                 PackagedCommand* packaged);
+                                 bool (*takesNextArgument)(const char* argument), PackagedCommand* packaged);
 
 /// Releases the rows' texts; the count stays.
 void ReleaseDescriptorRows(DescriptorRowTable* rows);

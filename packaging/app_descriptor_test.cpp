@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "base/diagnostics.h"
+#include "options/option_table.h"
 #include "packaging/jar_discovery.h"
 #include "platform/platform.h"
 
@@ -162,7 +163,7 @@ protected:
         commandLine.push_back(nullptr);
         saved = commandLine;
         PackagedCommand packaged = {{0, nullptr}, NoDesignation()};
-        StepOutcome outcome = SpliceDescriptorRows(table, {count, saved.data()}, folder.c_str(), &packaged);
+        StepOutcome outcome = SpliceDescriptorRows(table, {count, saved.data()}, folder.c_str(), TakesNextArgument, &packaged);
         EXPECT_FALSE(outcome.failed) << (outcome.message != nullptr ? outcome.message : "");
         if (outcome.failed) return {};
         designator = packaged.designation.text;
@@ -311,7 +312,7 @@ TEST_F(SpliceTest, AnUnsetVariableEndsTheLaunchNamingItAndItsRow) {
         table.name = "/apps/myapp.vuze";
         const char* vector[] = {"myapp", nullptr};
         PackagedCommand packaged = {{0, nullptr}, NoDesignation()};
-        StepOutcome outcome = SpliceDescriptorRows(table, {1, vector}, kFolder.c_str(), &packaged);
+        StepOutcome outcome = SpliceDescriptorRows(table, {1, vector}, kFolder.c_str(), TakesNextArgument, &packaged);
         EXPECT_TRUE(outcome.failed) << c.rows[0];
         EXPECT_EQ(outcome.status, kExitFailure) << c.rows[0];
         EXPECT_STREQ(outcome.message, c.message);

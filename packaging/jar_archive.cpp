@@ -28,10 +28,6 @@ constexpr uint16_t kZip64ExtraId = 0x0001;
 constexpr uint16_t kMethodStored = 0;
 constexpr uint16_t kMethodDeflated = 8;
 
-uint64_t LittleEndian64(const unsigned char* at) {
-    return LittleEndian32(at) | (uint64_t{LittleEndian32(at + 4)} << 32);
-}
-
 // The steps below return the result they came to: Read when they succeeded.
 using Result = JarReadResult;
 

@@ -24,6 +24,7 @@
 #include "fuzz_support.h"
 #include "base/bounded_text.h"
 #include "base/diagnostics.h"
+#include "options/option_table.h"
 #include "packaging/app_descriptor.h"
 #include "packaging/descriptor_tokens.h"
 #include "packaging/jar_discovery.h"
@@ -92,7 +93,7 @@ void CheckSplice(const DescriptorRowTable& rows) {
     int count = rows.count;
     const char* commandLine[] = {executablePath.c_str(), "first", "second", nullptr};
     PackagedCommand packaged = {{0, nullptr}, NoDesignation()};
-    StepOutcome outcome = SpliceDescriptorRows(rows, {3, commandLine}, folder.c_str(), &packaged);
+    StepOutcome outcome = SpliceDescriptorRows(rows, {3, commandLine}, folder.c_str(), TakesNextArgument, &packaged);
     if (outcome.failed) {
         FuzzCheck(outcome.status == kExitFailure, "an unset variable ends the launch with status 1");
         FuzzCheck(outcome.message != nullptr && std::strncmp(outcome.message, "Error: environment variable ", 28) == 0,

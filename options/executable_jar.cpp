@@ -1,4 +1,4 @@
-#include "packaging/executable_jar.h"
+#include "options/executable_jar.h"
 
 #include <cstdio>
 #include <cstring>
