@@ -11,6 +11,7 @@
 
 namespace {
 
+using options_test::MakeProgramArguments;
 using options_test::MakeTempDirectory;
 using options_test::WriteFile;
 
@@ -29,14 +30,9 @@ protected:
     // Expands argv[0] = "prog" followed by `rows` (the packaging's) and `commandLine`.
     bool Expand(const std::vector<std::string>& rows, const std::vector<std::string>& commandLine,
                 const char* environment = nullptr, const char* launcherFolder = nullptr) {
-        texts = {"prog"};
-        texts.insert(texts.end(), rows.begin(), rows.end());
-        texts.insert(texts.end(), commandLine.begin(), commandLine.end());
-        pointers.clear();
-        for (const std::string& text : texts) pointers.push_back(text.c_str());
-        pointers.push_back(nullptr);
-        int count = static_cast<int>(texts.size());
-        ArgumentVector vector = pointers.data();
+        Arguments program = MakeProgramArguments(rows, commandLine, &texts, &pointers);
+        int count = program.count;
+        ArgumentVector vector = program.vector;
         testing::internal::CaptureStderr();
         StepOutcome outcome =
             ExpandArgumentFiles(&count, &vector, static_cast<int>(commandLine.size()), environment, launcherFolder);

@@ -18,6 +18,7 @@
 #include "options/vm_type_selection.h"
 
 using options_test::ArchJvmCfg;
+using options_test::MakeProgramArguments;
 using options_test::MakeTempDirectory;
 using options_test::VmOptionStrings;
 using options_test::WriteFile;
@@ -151,14 +152,8 @@ protected:
     // Runs the expansion, the launcher's own options, the VM type choice and the parser, as the launch
     // does, on "prog", the packaging's `rows`, then `commandLine`.
     PassesResult Run(const Strings& commandLine, const char* environment = nullptr, const Strings& rows = {}) {
-        texts = {"prog"};
-        texts.insert(texts.end(), rows.begin(), rows.end());
-        texts.insert(texts.end(), commandLine.begin(), commandLine.end());
-        pointers.clear();
-        for (const std::string& text : texts) pointers.push_back(text.c_str());
-        pointers.push_back(nullptr);
         PassesResult result;
-        Arguments arguments = {static_cast<int>(texts.size()), pointers.data()};
+        Arguments arguments = MakeProgramArguments(rows, commandLine, &texts, &pointers);
         testing::internal::CaptureStderr();
         StepOutcome expanded = ExpandArgumentFiles(&arguments.count, &arguments.vector,
                                                    static_cast<int>(commandLine.size()), environment, nullptr);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/launch_types.h"
 #include "runtime/known_vm_table.h"
 #include "options/vm_option_list.h"
 #include "platform/platform.h"
@@ -31,6 +32,20 @@ inline std::vector<std::string> VmOptionStrings(const VmOptionList& list) {
     std::vector<std::string> strings;
     for (int i = 0; i < list.count; i++) strings.push_back(list.options[i].optionString);
     return strings;
+}
+
+/// The argument vector of a launch: "prog", then `rows` (the packaging's),
+/// then `commandLine`, null-terminated. `texts` and `pointers` hold it
+/// for as long as the caller keeps them.
+inline Arguments MakeProgramArguments(const std::vector<std::string>& rows, const std::vector<std::string>& commandLine,
+                                      std::vector<std::string>* texts, std::vector<const char*>* pointers) {
+    *texts = {"prog"};
+    texts->insert(texts->end(), rows.begin(), rows.end());
+    texts->insert(texts->end(), commandLine.begin(), commandLine.end());
+    pointers->clear();
+    for (const std::string& text : *texts) pointers->push_back(text.c_str());
+    pointers->push_back(nullptr);
+    return {static_cast<int>(texts->size()), pointers->data()};
 }
 
 /// The known-VM table of a JRE home in a temporary directory whose jvm.cfg
