@@ -33,7 +33,10 @@
 # %d and %ld, which both families print alike.
 
 if(WIN32)
-  set(jlaunch_release_optimisation -Oz)
+  # -fno-inline-small-functions: GCC's -Oz still copies small functions into
+  # their callers; called instead, the win64 code is 380 bytes smaller (it
+  # made the room for the main methods of Java 25).
+  set(jlaunch_release_optimisation -Oz -fno-inline-small-functions)
 else()
   set(jlaunch_release_optimisation -O2)
 endif()

@@ -2,7 +2,6 @@
 
 #include "base/diagnostics.h"
 #include "invoke/java_objects.h"
-#include "platform/platform.h"
 
 namespace {
 
@@ -87,7 +86,7 @@ const char* MainChoiceFailureMessage(MainChoice choice, const char* className) {
 // The array goes to every main: the VM takes the arguments that the
 // method's descriptor names, so a main without parameters leaves it unread.
 void InvokeMainMethod(JNIEnv* env, jclass mainClass, const MainMethod& main, jobjectArray arguments) {
-    if (main.isStatic || !kJava25MainMethodsBuilt) {
+    if (main.isStatic) {
         env->functions->CallStaticVoidMethod(env, mainClass, main.method, arguments);
         return;
     }

@@ -214,10 +214,8 @@ void PrepareRuntime(Launch& launch) {
     EndIfFailed(launch, ReadKnownVms(launch.jreHome.text(), &launch.knownVms));
     EndIfFailed(launch, SelectVmType(launch.knownVms, &launch.arguments, &launch.vmType));
     EndIfFailed(launch, LocateVmLibrary(launch.jreHome.text(), launch.vmType, launch.vmLibraryPath));
-    // Only the JAR's attributes and the main methods of Java 25 ask for it.
-    if (kExecutableJarAttributesBuilt || kJava25MainMethodsBuilt) {
-        launch.runtimeRelease = RuntimeFeatureRelease(launch.jreHome.text());
-    }
+    // The JAR's attributes and the main methods of Java 25 depend on it.
+    launch.runtimeRelease = RuntimeFeatureRelease(launch.jreHome.text());
 }
 
 // Loads the VM library and binds its entry points; status 6 on failure. The
@@ -493,7 +491,7 @@ void ChooseMainOfJava25(Launch& launch) {
 
 // A classic main must be public; only the public bit is tested.
 void RequirePublicMain(Launch& launch) {
-    if (kJava25MainMethodsBuilt && launch.runtimeRelease >= 25) return;
+    if (launch.runtimeRelease >= 25) return;
     jint modifiers = MemberModifiers(launch.env, launch.mainClass, launch.main.method, true);
     if (modifiers < 0) DescribeAndLeave(launch);
     if ((modifiers & 1) == 0) {
@@ -504,7 +502,7 @@ void RequirePublicMain(Launch& launch) {
 
 // Before Java 25: a static main(String[]), which must be public.
 void FindMainMethod(Launch& launch) {
-    if (kJava25MainMethodsBuilt && launch.runtimeRelease >= 25) {
+    if (launch.runtimeRelease >= 25) {
         ChooseMainOfJava25(launch);
         return;
     }

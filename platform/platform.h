@@ -39,16 +39,14 @@ constexpr bool kVmOutputCanBeFiltered = false;
 constexpr bool kStartCacheBuilt = false;
 // The executable JAR's manifest attributes (Add-Opens, Add-Exports,
 // Enable-Native-Access, Launcher-Agent-Class) with the JAR reader (about
-// 4 KB), --list-modules (about 1 KB) and the main methods of Java 25 (about
-// 1 KB: a Windows launcher keeps the classic static main(String[]) on every
-// runtime) are left out of the Windows executables for now: they do not fit
-// in the room left of their 64 KiB. The uncaught-exception handler is in.
+// 4 KB) and --list-modules (about 1 KB) are left out of the Windows
+// executables for now: they do not fit in the room left of their 64 KiB.
+// The main methods of Java 25 and the uncaught-exception handler are in.
 // The code is the same on every platform (it passed the black-box suite
 // under Wine with all of these true, within 64 KiB, before the start cache
 // and the runtime search grew the executables).
 constexpr bool kExecutableJarAttributesBuilt = false;
 constexpr bool kModuleListingBuilt = false;
-constexpr bool kJava25MainMethodsBuilt = false;
 constexpr bool kUncaughtHandlerBuilt = true;
 #else
 constexpr char kDirSeparator = '/';
@@ -57,7 +55,6 @@ constexpr bool kVmOutputCanBeFiltered = true;
 constexpr bool kStartCacheBuilt = true;
 constexpr bool kExecutableJarAttributesBuilt = true;
 constexpr bool kModuleListingBuilt = true;
-constexpr bool kJava25MainMethodsBuilt = true;
 constexpr bool kUncaughtHandlerBuilt = true;
 constexpr char kPathListSeparator = ':';
 // The launcher's own binary, as the header of a library names it: ELF, with

@@ -14,9 +14,6 @@ from testvm_lines import DESTROY, DETACH_DESTROY, NO_SUCH_METHOD, STRING, create
 # Thread.currentThread(), whose handler (or thread group) gets the exception.
 THREAD_LOOKUPS = find("java/lang/Thread")
 THROWN = 'Exception in thread "main" java.lang.IllegalStateException: thrown by main\n'
-# The Windows executables leave the main methods of Java 25 out for now
-# (their size budget).
-POSIX_FOR_NOW = pytest.mark.posix_only
 
 
 def launch_tree(sandbox, java_version=None):
@@ -32,7 +29,6 @@ def start_of(class_name, *args):
         find(class_name)
 
 
-@POSIX_FOR_NOW
 # ---- Java 25 and newer, on the test-double VM ------------------------------------
 
 @pytest.mark.parametrize("class_name, lookups_missed, ran_lines", [
@@ -54,7 +50,6 @@ def test_java25_runs_each_main_form(sandbox, class_name, lookups_missed, ran_lin
     assert result.out_err_status == (expected, "", 0)
 
 
-@POSIX_FOR_NOW
 @pytest.mark.parametrize("class_name, lookups_missed, stderr", [
     ("NoMain", 4, "No main method found in specified class.\n"),
     ("AbstractBase", 1, "Error: cannot run the instance main method of AbstractBase: "
@@ -73,7 +68,6 @@ def test_java25_refuses_a_class_it_cannot_run(sandbox, class_name, lookups_misse
         assert result.out_err_status == (expected, stderr, 1), dry_run
 
 
-@POSIX_FOR_NOW
 def test_java25_dry_run_chooses_main_and_makes_no_instance(sandbox):
     _, exe = launch_tree(sandbox, "25")
     result = sandbox.run(exe, "--dry-run", "InstanceNoArgs")
