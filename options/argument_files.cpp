@@ -62,7 +62,7 @@ void NoteRefused(Expansion* expansion, const char* argument, const OptionReading
     if (!expansion->ofEnvironment || expansion->refused != nullptr) return;
     OptionScope scope = reading.row != nullptr ? reading.row->scope : OptionScope::Anywhere;
     if (reading.endsOptions && reading.row == nullptr) scope = OptionScope::NamesWhatRuns;
-    if (scope == OptionScope::Anywhere) return;
+    if (scope == OptionScope::Anywhere || scope == OptionScope::JavaSetting) return;
     expansion->refused = argument;
     expansion->refusedScope = scope;
 }

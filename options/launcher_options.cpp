@@ -149,7 +149,7 @@ ParsedCommandLine ParseLauncherOptions(Arguments arguments, VmOptionList* vmOpti
         }
         const char* value = reading.valueFollows ? TakeArgument(&rest) : reading.value;
         TakenOption option = {argument, *reading.row, value};
-        if (reading.row->scope != OptionScope::LauncherOwn) {
+        if (!IsLauncherSetting(reading.row->scope)) {
             TakeOption(option, &state);
         } else if (reading.valueFollows && value == nullptr) {
             // TakeLauncherSettings has taken the launcher's own options but one that lacks its value.

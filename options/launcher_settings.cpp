@@ -16,7 +16,7 @@ void TakeLauncherSettings(Arguments* arguments, LauncherSettings* settings) {
         OptionReading reading = ReadOption(vector[i]);
         const OptionRow* row = reading.row;
         bool lastWithoutValue = reading.valueFollows && i + 1 >= count;
-        if (row != nullptr && row->scope == OptionScope::LauncherOwn && !lastWithoutValue) {
+        if (row != nullptr && IsLauncherSetting(row->scope) && !lastWithoutValue) {
             KeepSetting(settings, row, reading.valueFollows ? vector[i + 1] : reading.value);
             i += reading.valueFollows ? 2 : 1;
             if (row->end == OptionEnd::StopsReading) break;

@@ -55,8 +55,9 @@ constexpr OptionRow Prefix(const char* spelling, OA action) {
 }
 
 // A setting of the launcher's own, its value after "=" or as the next argument.
-constexpr OptionRow Setting(const char* spelling, OA action, VF value = VF::NextOrEquals) {
-    return {spelling, nullptr, value, OE::GoesOn, OS::LauncherOwn, action, LR::Launch};
+constexpr OptionRow Setting(const char* spelling, OA action, VF value = VF::NextOrEquals,
+                            OS scope = OS::LauncherOwn) {
+    return {spelling, nullptr, value, OE::GoesOn, scope, action, LR::Launch};
 }
 
 }  // namespace
@@ -121,7 +122,7 @@ const OptionRow kOptionRows[] = {
     {"--jlaunch-start-cache", nullptr, VF::OptionalEquals, OE::GoesOn, OS::LauncherOwn, OA::StartCache, LR::Launch},
     // The settings of a desktop application: the java command's splash
     // option, and the launcher's own.
-    Setting("-splash:", OA::SplashImage, VF::Attached),
+    Setting("-splash:", OA::SplashImage, VF::Attached, OS::JavaSetting),
     Setting("--jlaunch-log", OA::OutputLog),
     Setting("--jlaunch-single-instance", OA::SingleInstance),
     Setting("--jlaunch-java-missing", OA::JavaMissingText),

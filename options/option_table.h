@@ -32,7 +32,15 @@ enum class OptionScope : uint8_t {
     Anywhere,       ///< the command line, the descriptor's rows, argument files, JDK_JAVA_OPTIONS
     NamesWhatRuns,  ///< -jar, -m, --module: not in JDK_JAVA_OPTIONS, which may hold options only
     LauncherOwn,    ///< the launcher's own settings: never for the VM, not in JDK_JAVA_OPTIONS
+    JavaSetting,    ///< -splash:, a setting of the java command's own: taken as the launcher's own
+                    ///< settings are, never for the VM, and allowed in JDK_JAVA_OPTIONS as the java command allows it
 };
+
+/// Whether the launcher takes the option out of the arguments as one of its
+/// settings (TakeLauncherSettings), before the runtime is looked for.
+constexpr bool IsLauncherSetting(OptionScope scope) {
+    return scope == OptionScope::LauncherOwn || scope == OptionScope::JavaSetting;
+}
 
 /// What the command line asks of the launcher.
 enum class LauncherRequest : uint8_t {

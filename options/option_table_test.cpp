@@ -315,7 +315,7 @@ TEST_F(AllPassesTest, EveryRowIsFollowedByEveryPass) {
             for (const std::string& option : vmOptions) {
                 EXPECT_NE(option, "-zero") << shown << ": a value or a VM type, never the VM's";
             }
-            if (row.scope == OptionScope::LauncherOwn) {
+            if (IsLauncherSetting(row.scope)) {
                 EXPECT_EQ(vmOptions, Strings{}) << shown << ": the launcher's own, never the VM's";
                 const LauncherSetting* setting = FindLauncherSetting(result.settings, row.action);
                 ASSERT_NE(setting, nullptr) << shown;
@@ -371,11 +371,21 @@ TEST_F(AllPassesTest, EnvironmentOptionsRefuseWhatMayNotStandThere) {
     for (int i = 0; i < kOptionRowCount; i++) {
         const OptionRow& row = kOptionRows[i];
         if (row.scope == OptionScope::Anywhere) continue;
-        refusedRows++;
         std::string written = row.value == ValueForm::None ? row.spelling : std::string(row.spelling) + "=v";
         if (row.value == ValueForm::Next) written = std::string(row.spelling) + " v";
+        if (row.value == ValueForm::Attached) written = std::string(row.spelling) + "v";
         std::string named = row.value == ValueForm::Next ? row.spelling : written;
         PassesResult result = Run({"Main"}, written.c_str());
+        if (row.scope == OptionScope::JavaSetting) {
+            // The java command allows it there: taken as the launcher's settings are.
+            EXPECT_EQ(result.failure, "") << written;
+            const LauncherSetting* setting = FindLauncherSetting(result.settings, row.action);
+            ASSERT_NE(setting, nullptr) << written;
+            EXPECT_STREQ(setting->value, "v") << written;
+            EXPECT_EQ(result.vmOptions, Strings{}) << written;
+            continue;
+        }
+        refusedRows++;
         std::string expected =
             row.scope == OptionScope::LauncherOwn
                 ? "Error: JDK_JAVA_OPTIONS may not hold the launcher's own options: " + named
@@ -410,7 +420,7 @@ TEST_F(AllPassesTest, TheLauncherOwnOptionsLeaveTheArgumentsForTheSettings) {
     int launcherRows = 0;
     for (int i = 0; i < kOptionRowCount; i++) {
         const OptionRow& row = kOptionRows[i];
-        if (row.scope != OptionScope::LauncherOwn) continue;
+        if (!IsLauncherSetting(row.scope)) continue;
         launcherRows++;
         std::string spelling = row.spelling;
         bool takesNext = row.value == ValueForm::Next || row.value == ValueForm::NextOrEquals;

@@ -90,11 +90,17 @@ def test_settings_in_descriptor_rows(sandbox, target, instance_env):
     assert not log.exists()  # the streams were usable
 
 
-def test_splash_is_passed_over_with_a_trace_line(sandbox):
+# The java command allows -splash: in JDK_JAVA_OPTIONS too.
+@pytest.mark.parametrize("arguments, env", [
+    (["-splash:nowhere.png", "Hello"], {}),
+    (["Hello"], {"JDK_JAVA_OPTIONS": "-splash:nowhere.png"}),
+])
+def test_splash_is_passed_over_with_a_trace_line(sandbox, arguments, env):
     exe = launch_tree(sandbox)
-    result = sandbox.run(exe, "-splash:nowhere.png", "Hello", env=DEBUG)
-    assert "-splash:nowhere.png passed over: this launcher shows no splash screen\n" in result.stdout
-    assert (result.stderr, result.status) == ("", 0)
+    assert sandbox.run(exe, *arguments, env=env).out_err_status == (ran("Hello"), "", 0)
+    traced = sandbox.run(exe, *arguments, env={**env, **DEBUG})
+    assert "-splash:nowhere.png passed over: this launcher shows no splash screen\n" in traced.stdout
+    assert (traced.stderr, traced.status) == ("", 0)
 
 
 # ---------------------------------------------------------------------------
