@@ -292,8 +292,10 @@ bool ParseManifestMainSection(char* text, size_t length, ManifestAttributes* att
     return true;
 }
 
+// From the last attribute back: of a name given twice, the value written
+// last holds, as in the runtime's own reading of the manifest.
 const char* FindManifestAttribute(const ManifestAttributes& attributes, const char* name) {
-    for (int i = 0; i < attributes.count; i++) {
+    for (int i = attributes.count; i-- > 0;) {
         if (SameIgnoringAsciiCase(attributes.items[i].name, name)) return attributes.items[i].value;
     }
     return nullptr;

@@ -110,7 +110,9 @@ constexpr size_t kManifestSizeLimit = 4u << 20;
 bool ParseManifestMainSection(char* text, size_t length, ManifestAttributes* attributes);
 
 /// The value of the attribute of that name (names compared ignoring ASCII
-/// letter case, as the JAR format says), or null when there is none.
+/// letter case, as the JAR format says), or null when there is none. A name
+/// given more than once has the value written last, as the runtime's
+/// java.util.jar.Manifest keeps it.
 const char* FindManifestAttribute(const ManifestAttributes& attributes, const char* name);
 
 /// Reads META-INF/MANIFEST.MF of the JAR (at most kManifestSizeLimit bytes)

@@ -311,4 +311,14 @@ TEST(JarManifest, FindsNamesIgnoringLetterCase) {
     EXPECT_EQ(FindManifestAttribute(attributes, "Main-Clas"), nullptr);
 }
 
+// A name given twice has the value written last, as the runtime's own
+// reading of the manifest (java.util.jar.Manifest) has it.
+TEST(JarManifest, AnAttributeGivenTwiceHasItsLastValue) {
+    std::string text = "Add-Opens: java.base/java.util\nMain-Class: a.B\nadd-opens: java.base/java.lang\n";
+    ManifestAttributes attributes;
+    ASSERT_TRUE(ParseManifestMainSection(&text[0], text.size(), &attributes));
+    EXPECT_STREQ(FindManifestAttribute(attributes, "Add-Opens"), "java.base/java.lang");
+    EXPECT_STREQ(FindManifestAttribute(attributes, "Main-Class"), "a.B");
+}
+
 }  // namespace

@@ -6,6 +6,7 @@ The test-double VM on every build: the VM options the attributes give, by
 the runtime's version (its release file), and the calls that start an
 agent; real VMs on POSIX: each attribute on OpenJDK 17 and Temurin 25.
 """
+import zipfile
 from pathlib import Path
 
 import pytest
@@ -85,6 +86,15 @@ def test_a_value_of_another_form_ends_the_launch_before_the_vm(sandbox, java_ver
     _, exe = launch_tree(sandbox, java_version)
     jar = write_jar(sandbox, b"Main-Class: Hello\n" + attribute + b"\n")
     assert sandbox.run(exe, "-jar", jar).out_err_status == ("", stderr, 1)
+
+
+@ATTRIBUTES_BUILT
+def test_an_attribute_given_twice_has_its_last_value(sandbox):
+    _, exe = launch_tree(sandbox, "17")
+    jar = write_jar(sandbox, b"Main-Class: Hello\nAdd-Opens: java.base/java.util\nadd-opens: java.base/java.lang\n")
+    result = sandbox.run(exe, "-jar", jar)
+    assert result.stdout.startswith(jar_created(jar, "--add-opens=java.base/java.lang=ALL-UNNAMED"))
+    assert (result.stderr, result.status) == ("", 0)
 
 
 @ATTRIBUTES_BUILT
@@ -198,6 +208,21 @@ def test_real_vms_open_and_export_what_the_manifest_names(sandbox, vm, jar, main
     jar = str(sandbox.fixtures / jar)
     assert sandbox.run(exe, "-jar", jar).out_err_status == (granted, "", 0)
     assert sandbox.run(exe, "-cp", jar, main_class).out_err_status == (refused, "", 0)
+
+
+@pytest.mark.realvm
+@BOTH
+def test_real_vms_open_what_the_last_of_two_add_opens_names(sandbox, vm):
+    # The runtime's own reading of the manifest keeps the value written last
+    # (and may warn of the duplicate on the error stream).
+    exe = real_tree(sandbox, vm)
+    jar = sandbox.root / "twice.jar"
+    with zipfile.ZipFile(jar, "w") as archive:
+        archive.writestr("META-INF/MANIFEST.MF", b"Manifest-Version: 1.0\r\nMain-Class: OpensLang\r\n"
+                         b"Add-Opens: java.base/java.util\r\nAdd-Opens: java.base/java.lang\r\n")
+        archive.write(sandbox.fixtures / "classes" / "OpensLang.class", "OpensLang.class")
+    result = sandbox.run(exe, "-jar", str(jar))
+    assert (result.stdout, result.status) == ("java.lang is open\n", 0)
 
 
 @pytest.mark.realvm
