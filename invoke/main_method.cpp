@@ -6,7 +6,9 @@
 namespace {
 
 // The modifier bits of java.lang.reflect.Modifier.
+constexpr jint kPublic = 0x0001;
 constexpr jint kPrivate = 0x0002;
+constexpr jint kProtected = 0x0004;
 constexpr jint kAbstract = 0x0400;  // interfaces have it too
 
 // obj.getModifiers() of a reflected member or a class; -1 with the
@@ -31,9 +33,21 @@ MainChoice FindMainOfDescriptor(JNIEnv* env, jclass mainClass, const char* descr
             if (!ClearNoSuchMethodError(env)) return MainChoice::ExceptionPending;
             continue;
         }
-        jint modifiers = MemberModifiers(env, mainClass, method, isStatic);
+        jobject reflected = env->functions->ToReflectedMethod(env, mainClass, method, isStatic ? JNI_TRUE : JNI_FALSE);
+        jint modifiers = ModifiersOf(env, reflected);
         if (modifiers < 0) return MainChoice::ExceptionPending;
         if ((modifiers & kPrivate) != 0) continue;
+        // A main of package access is inherited only within its package: the
+        // class that declares it must be in the main class's (the same
+        // Package object, which stands for one package of one class loader).
+        if ((modifiers & (kPublic | kProtected)) == 0) {
+            jobject declaring = CallObjectOf(env, reflected, "getDeclaringClass", "()Ljava/lang/Class;");
+            jobject itsPackage = CallObjectOf(env, declaring, "getPackage", "()Ljava/lang/Package;");
+            jobject mainPackage =
+                itsPackage != nullptr ? CallObjectOf(env, mainClass, "getPackage", "()Ljava/lang/Package;") : nullptr;
+            if (env->functions->ExceptionOccurred(env) != nullptr) return MainChoice::ExceptionPending;
+            if (mainPackage == nullptr || !env->functions->IsSameObject(env, itsPackage, mainPackage)) continue;
+        }
         chosen->method = method;
         chosen->isStatic = isStatic;
         return MainChoice::Found;

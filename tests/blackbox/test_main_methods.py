@@ -26,7 +26,7 @@ def launch_tree(sandbox, java_version=None):
 
 def start_of(class_name, *args):
     return created("-Djava.class.path=.", " ".join(["-Dsun.java.command=" + class_name] + list(args))) + \
-        find(class_name)
+        find(class_name.replace(".", "/"))
 
 
 # ---- Java 25 and newer, on the test-double VM ------------------------------------
@@ -39,6 +39,10 @@ def start_of(class_name, *args):
     ("InheritsMain", 1, "testvm: new InheritsMain\ntestvm: instance main of AbstractBase on a InheritsMain\n"
                         "testvm: main AbstractBase argc=1\ntestvm: arg[0]=x\n"),
     ("PrivateMain", 1, "testvm: main() of PrivateMain static\n"),
+    # The main(String[]) of package access of a superclass in another
+    # package is not inherited: the class's own main() is chosen.
+    ("launched.PackageMainSub", 2, "testvm: new launched/PackageMainSub\n"
+                                   "testvm: main() of launched/PackageMainSub on an instance\n"),
     ("Hello", 0, "testvm: main Hello argc=1\ntestvm: arg[0]=x\n"),
     ("NotPublic", 0, "testvm: main NotPublic argc=1\ntestvm: arg[0]=x\n"),
 ])
@@ -149,6 +153,8 @@ def real_tree(sandbox, jdk, vm_library, rel="jre"):
     ("InstanceNoArgs", ("instance main()\n", "", 0)),
     ("InheritsMain", ("inherited main on InheritsMain argc=2\n", "", 0)),
     ("PrivateMain", ("main() chosen over the private main(String[])\n", "", 0)),
+    ("launched.PackageMainSub", ("main() chosen: the main(String[]) of another package is not inherited\n", "", 0)),
+    ("launched.InheritsNoMain", ("", "No main method found in specified class.\n", 1)),
     ("NoConstructor", ("", "Error: cannot run the instance main method of NoConstructor: "
                            "no non-private constructor without parameters\n", 1)),
     ("AbstractBase", ("", "Error: cannot run the instance main method of AbstractBase: "
@@ -170,8 +176,9 @@ def test_real_java25_runs_the_main_forms_and_java17_keeps_the_classic_result(san
     if class_name == "PrivateMain":
         assert result.out_err_status == ("", "Main method not public.\n", 1)
     else:
+        slashed = class_name.replace(".", "/")
         assert result.out_err_status == ("", 'Exception in thread "main" java.lang.NoSuchMethodError: '
-                                             f"static L{class_name};.main([Ljava/lang/String;)V\n", 1)
+                                             f"static L{slashed};.main([Ljava/lang/String;)V\n", 1)
 
 
 @pytest.mark.realvm

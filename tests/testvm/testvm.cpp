@@ -57,7 +57,11 @@
 // abstract AbstractBase), PrivateMain (private static main(String[]) and
 // static main()), NoConstructor (instance main(), private constructor),
 // MainInterface (a default main() in an interface), FailsInit (its
-// initializer throws on the first method lookup). Their mains print what
+// initializer throws on the first method lookup), launched.PackageMainSub
+// (its own main(), and the main(String[]) of package access of its
+// superclass other.PackageMainBase, which another package's class does not
+// inherit). Method.getDeclaringClass and Class.getPackage (one Package
+// object for each package name) serve the test of package access. Their mains print what
 // they are and what they got. Agents: app.Agent (agentmain(String)),
 // app.InstrumentedAgent (agentmain(String, Instrumentation)),
 // app.ThrowingAgent and app.NoAgentMain. Thread, ThreadGroup and the
@@ -311,6 +315,7 @@ std::string classPathOption;
 /// The classes each class extends or implements.
 const std::map<std::string, std::vector<std::string>> supertypes = {
     {"InheritsMain", {"AbstractBase"}},
+    {"launched/PackageMainSub", {"other/PackageMainBase"}},
     {"app/CrashReporter", {"java/lang/Thread$UncaughtExceptionHandler"}},
     {"app/DefaultReporter", {"java/lang/Thread$UncaughtExceptionHandler"}},
     {"java/lang/ThreadGroup", {"java/lang/Thread$UncaughtExceptionHandler"}},
@@ -738,6 +743,21 @@ jvalue ConstructInstance(const MethodInfo& method, Object*, va_list*) {
     return ObjectValue(NewHeapObject(Kind::Instance, method.className));
 }
 
+/// Method.getDeclaringClass().
+jvalue GetDeclaringClass(const MethodInfo&, Object* self, va_list*) {
+    return ObjectValue(ClassMirror(self->method->className));
+}
+
+/// Class.getPackage(): the one Package object of the class's package name.
+jvalue GetPackage(const MethodInfo&, Object* self, va_list*) {
+    static std::map<std::string, Object*> packages;
+    size_t slash = self->className.rfind('/');
+    std::string name = slash == std::string::npos ? "" : self->className.substr(0, slash);
+    Object*& package = packages[name];
+    if (package == nullptr) package = NewHeapObject(Kind::Instance, "java/lang/Package");
+    return ObjectValue(package);
+}
+
 /// Class.getModifiers(): public, and abstract or an interface for the fixtures that are.
 jvalue GetClassModifiers(const MethodInfo&, Object* self, va_list*) {
     int modifiers = modifierPublic;
@@ -888,6 +908,11 @@ const MethodInfo methodTable[] = {
     {nonAsciiClass, "main", mainSignature, modifierPublic | modifierStatic, PrintMainArguments},
     {"java/lang/reflect/Constructor", "getModifiers", "()I", modifierPublic, GetModifiers},
     {"java/lang/Class", "getModifiers", "()I", modifierPublic, GetClassModifiers},
+    {"java/lang/reflect/Method", "getDeclaringClass", "()Ljava/lang/Class;", modifierPublic, GetDeclaringClass},
+    {"java/lang/Class", "getPackage", "()Ljava/lang/Package;", modifierPublic, GetPackage},
+    {"other/PackageMainBase", "main", mainSignature, 0, PrintInstanceMainArguments},
+    {"launched/PackageMainSub", "main", "()V", 0, PrintMainWithoutArguments},
+    {"launched/PackageMainSub", "<init>", "()V", modifierPublic, ConstructInstance},
     {"StaticNoArgs", "main", "()V", modifierStatic, PrintMainWithoutArguments},
     {"InstanceMain", "main", mainSignature, modifierPublic, PrintInstanceMainArguments},
     {"InstanceMain", "<init>", "()V", modifierPublic, ConstructInstance},
@@ -933,6 +958,7 @@ bool ClassExists(const std::string& name) {
         "java/lang/Thread$UncaughtExceptionHandler", "java/lang/module/ModuleFinder", "java/util/Set",
         "java/lang/module/ModuleReference", "StaticNoArgs", "InstanceMain", "InstanceNoArgs", "AbstractBase",
         "InheritsMain", "PrivateMain", "NoConstructor", "MainInterface", "FailsInit", "app/Agent",
+        "launched/PackageMainSub", "other/PackageMainBase",
         "app/InstrumentedAgent", "app/ThrowingAgent", "app/NoAgentMain",
     };
     for (const char* known : fixedClasses) {
@@ -1348,6 +1374,13 @@ jboolean JNICALL IsInstanceOf(JNIEnv* env, jobject obj, jclass cls) {
                                                                                                             : JNI_FALSE;
 }
 
+jboolean JNICALL IsSameObject(JNIEnv* env, jobject ref1, jobject ref2) {
+    CheckEnv(env);
+    if (ref1 != nullptr) DerefAny(ref1, "IsSameObject");
+    if (ref2 != nullptr) DerefAny(ref2, "IsSameObject");
+    return ref1 == ref2 ? JNI_TRUE : JNI_FALSE;
+}
+
 void JNICALL CallVoidMethod(JNIEnv* env, jobject obj, jmethodID methodID, ...) {
     va_list args;
     va_start(args, methodID);
@@ -1511,6 +1544,7 @@ void BuildFunctionTables() {
     nativeTable.ExceptionClear = ExceptionClear;
     nativeTable.Throw = ThrowObject;
     nativeTable.IsInstanceOf = IsInstanceOf;
+    nativeTable.IsSameObject = IsSameObject;
     nativeTable.CallVoidMethod = CallVoidMethod;
     nativeTable.GetArrayLength = GetArrayLength;
     nativeTable.GetObjectArrayElement = GetObjectArrayElement;

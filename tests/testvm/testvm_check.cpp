@@ -564,6 +564,24 @@ const Case cases[] = {
      "testvm: FindClass java/lang/String\n"
      "testvm: instance main of AbstractBase on a InheritsMain\ntestvm: main AbstractBase argc=1\ntestvm: arg[0]=x\n",
      ""},
+    {"the declaring class of a method, and one Package object for each package",
+     [] {
+         auto call = [](jobject of, const char* name, const char* signature) {
+             return jni->CallObjectMethod(env, of, jni->GetMethodID(env, jni->GetObjectClass(env, of), name, signature));
+         };
+         jclass sub = jni->FindClass(env, "launched/PackageMainSub");
+         jmethodID inherited = jni->GetMethodID(env, sub, "main", "([Ljava/lang/String;)V");
+         jobject declaring = call(jni->ToReflectedMethod(env, sub, inherited, JNI_FALSE), "getDeclaringClass",
+                                  "()Ljava/lang/Class;");
+         jobject basePackage = call(declaring, "getPackage", "()Ljava/lang/Package;");
+         jobject subPackage = call(sub, "getPackage", "()Ljava/lang/Package;");
+         return jni->IsSameObject(env, declaring, jni->FindClass(env, "other/PackageMainBase")) &&
+                !jni->IsSameObject(env, basePackage, subPackage) &&
+                jni->IsSameObject(env, subPackage, call(sub, "getPackage", "()Ljava/lang/Package;")) &&
+                jni->ExceptionOccurred(env) == nullptr;
+     },
+     "testvm: FindClass launched/PackageMainSub\ntestvm: FindClass other/PackageMainBase\n",
+     ""},
     {"modifiers of classes and constructors",
      [] {
          return Modifiers("AbstractBase", false) == 0x401 && Modifiers("MainInterface", false) == 0x601 &&
