@@ -1,18 +1,9 @@
 #include "pack/jar_layout.h"
 
 #include "pack/pack_error.h"
+#include "packaging/zip_records.h"
 
 namespace {
-
-constexpr uint32_t kEndSignature = 0x06054b50;
-constexpr uint32_t kZip64EndSignature = 0x06064b50;
-constexpr uint32_t kZip64LocatorSignature = 0x07064b50;
-constexpr uint32_t kCentralSignature = 0x02014b50;
-constexpr uint32_t kLocalSignature = 0x04034b50;
-constexpr size_t kEndSize = 22;
-constexpr size_t kZip64EndSize = 56;
-constexpr size_t kZip64LocatorSize = 20;
-constexpr size_t kLongestComment = 65535;
 
 PackError NotAZip(const std::string& what, const std::string& detail) {
     return PackError(what + " is not a JAR (" + detail + ")");
@@ -20,11 +11,11 @@ PackError NotAZip(const std::string& what, const std::string& detail) {
 
 // Where the end record stands: the last one whose comment ends the file.
 size_t FindEnd(const ByteReader& reader) {
-    if (reader.size() < kEndSize) return std::string::npos;
-    size_t last = reader.size() - kEndSize;
-    size_t first = last > kLongestComment ? last - kLongestComment : 0;
+    if (reader.size() < kZipEndLength) return std::string::npos;
+    size_t last = reader.size() - kZipEndLength;
+    size_t first = last > kZipLongestComment ? last - kZipLongestComment : 0;
     for (size_t at = last + 1; at-- > first;) {
-        if (reader.u32(at) == kEndSignature && at + kEndSize + reader.u16(at + 20) == reader.size()) return at;
+        if (reader.u32(at) == kZipEndSignature && at + kZipEndLength + reader.u16(at + 20) == reader.size()) return at;
     }
     return std::string::npos;
 }
@@ -42,9 +33,9 @@ Bytes JarToAppend(const Bytes& jar, const std::string& what) {
     size_t centralEnd = end;
 
     size_t zip64End = std::string::npos;
-    if (end >= kZip64LocatorSize && reader.u32(end - kZip64LocatorSize) == kZip64LocatorSignature) {
-        uint64_t at = reader.u64(end - kZip64LocatorSize + 8);
-        if (!Fits(end - kZip64LocatorSize, at, kZip64EndSize) || reader.u32(at) != kZip64EndSignature) {
+    if (end >= kZip64LocatorLength && reader.u32(end - kZip64LocatorLength) == kZip64LocatorSignature) {
+        uint64_t at = reader.u64(end - kZip64LocatorLength + 8);
+        if (!Fits(end - kZip64LocatorLength, at, kZip64EndLength) || reader.u32(at) != kZip64EndSignature) {
             throw NotAZip(what, "its ZIP64 end record is not where its locator says");
         }
         zip64End = static_cast<size_t>(at);
@@ -58,7 +49,7 @@ Bytes JarToAppend(const Bytes& jar, const std::string& what) {
     }
     size_t central = static_cast<size_t>(centralEnd - centralSize);
     size_t entries = static_cast<size_t>(central - centralOffset);  // where the offsets count from
-    if (count > 0 && (reader.u32(central) != kCentralSignature || reader.u32(entries) != kLocalSignature)) {
+    if (count > 0 && (reader.u32(central) != kZipCentralHeaderSignature || reader.u32(entries) != kZipLocalHeaderSignature)) {
         throw NotAZip(what, "no central directory where its end record says");
     }
     if (zip64End == std::string::npos) return jar;

@@ -7,23 +7,11 @@
 #include "base/byte_order.h"
 #include "base/diagnostics.h"
 #include "packaging/inflater.h"
+#include "packaging/zip_records.h"
 #include "platform/platform.h"
 
 namespace {
 
-// The records of the ZIP format that the reader meets, by their signatures
-// and fixed lengths.
-constexpr uint32_t kEndSignature = 0x06054b50;
-constexpr uint32_t kZip64LocatorSignature = 0x07064b50;
-constexpr uint32_t kZip64EndSignature = 0x06064b50;
-constexpr uint32_t kCentralHeaderSignature = 0x02014b50;
-constexpr uint32_t kLocalHeaderSignature = 0x04034b50;
-constexpr size_t kEndLength = 22;
-constexpr size_t kZip64LocatorLength = 20;
-constexpr size_t kZip64EndLength = 56;
-constexpr size_t kCentralHeaderLength = 46;
-constexpr size_t kLocalHeaderLength = 30;
-constexpr size_t kLongestComment = 65535;
 constexpr uint16_t kZip64ExtraId = 0x0001;
 constexpr uint16_t kMethodStored = 0;
 constexpr uint16_t kMethodDeflated = 8;
@@ -50,13 +38,13 @@ bool ReadAt(const ArchiveSource& source, uint64_t offset, unsigned char* into, s
 // The offset of the end record nearest the source's end, within its last
 // 65,557 bytes; false when there is none.
 bool FindEndRecord(const ArchiveSource& source, uint64_t* position) {
-    size_t length = kEndLength + kLongestComment;
+    size_t length = kZipEndLength + kZipLongestComment;
     if (source.size < length) length = static_cast<size_t>(source.size);
     unsigned char* tail = static_cast<unsigned char*>(AllocOrDie(length + 1));
     bool found = false;
     if (ReadAt(source, source.size - length, tail, length)) {
-        for (size_t at = length < kEndLength ? 0 : length - kEndLength + 1; !found && at-- > 0;) {
-            found = LittleEndian32(tail + at) == kEndSignature;
+        for (size_t at = length < kZipEndLength ? 0 : length - kZipEndLength + 1; !found && at-- > 0;) {
+            found = LittleEndian32(tail + at) == kZipEndSignature;
             *position = source.size - length + at;
         }
     }
@@ -72,7 +60,7 @@ bool FindEndRecord(const ArchiveSource& source, uint64_t* position) {
 // the ZIP's start.
 Result ReadCentralDirectory(const ArchiveSource& source, uint64_t endPosition, Zip* zip) {
     unsigned char record[kZip64EndLength];
-    if (!ReadAt(source, endPosition, record, kEndLength)) return Result::Damaged;
+    if (!ReadAt(source, endPosition, record, kZipEndLength)) return Result::Damaged;
     uint64_t size = LittleEndian32(record + 12);
     uint64_t offset = LittleEndian32(record + 16);
     uint64_t directoryEnd = endPosition;
@@ -135,15 +123,15 @@ Result FindEntry(const Zip& zip, const char* name, EntryRecord* record) {
     // keeps its count modulo 65,536 there, and the runtimes count the
     // entries themselves too.
     while (left > 0) {
-        if (left < kCentralHeaderLength || LittleEndian32(at) != kCentralHeaderSignature) return Result::Damaged;
+        if (left < kZipCentralHeaderLength || LittleEndian32(at) != kZipCentralHeaderSignature) return Result::Damaged;
         size_t headerNameLength = LittleEndian16(at + 28);
         size_t extraLength = LittleEndian16(at + 30);
-        size_t length = kCentralHeaderLength + headerNameLength + extraLength + LittleEndian16(at + 32);
+        size_t length = kZipCentralHeaderLength + headerNameLength + extraLength + LittleEndian16(at + 32);
         if (left < length) return Result::Damaged;
-        if (headerNameLength == nameLength && std::memcmp(at + kCentralHeaderLength, name, nameLength) == 0) {
+        if (headerNameLength == nameLength && std::memcmp(at + kZipCentralHeaderLength, name, nameLength) == 0) {
             *record = {LittleEndian16(at + 8), LittleEndian16(at + 10), LittleEndian32(at + 20),
                        LittleEndian32(at + 24), LittleEndian32(at + 42)};
-            return ApplyZip64Extra(at + kCentralHeaderLength + nameLength, extraLength, record) ? Result::Read : Result::Damaged;
+            return ApplyZip64Extra(at + kZipCentralHeaderLength + nameLength, extraLength, record) ? Result::Read : Result::Damaged;
         }
         at += length;
         left -= length;
@@ -161,14 +149,14 @@ Result ReadEntryData(const ArchiveSource& source, const Zip& zip, const EntryRec
     // Deflate adds a few bytes in a thousand to data it cannot compress.
     uint64_t compressedLimit = uint64_t{sizeLimit} + sizeLimit / 8 + 1024;
     if (compressedLimit >= SIZE_MAX) compressedLimit = SIZE_MAX - 1;
-    unsigned char local[kLocalHeaderLength];
+    unsigned char local[kZipLocalHeaderLength];
     uint64_t localPosition = zip.start + record.localHeaderOffset;
     if (record.compressedSize > compressedLimit || (record.method == kMethodStored && record.compressedSize != record.size) ||
         record.localHeaderOffset > source.size || !ReadAt(source, localPosition, local, sizeof local) ||
-        LittleEndian32(local) != kLocalHeaderSignature) {
+        LittleEndian32(local) != kZipLocalHeaderSignature) {
         return Result::Damaged;
     }
-    uint64_t dataPosition = localPosition + kLocalHeaderLength + LittleEndian16(local + 26) + LittleEndian16(local + 28);
+    uint64_t dataPosition = localPosition + kZipLocalHeaderLength + LittleEndian16(local + 26) + LittleEndian16(local + 28);
     size_t compressedSize = static_cast<size_t>(record.compressedSize);
     size_t size = static_cast<size_t>(record.size);
     unsigned char* bytes = static_cast<unsigned char*>(AllocOrDie(compressedSize + 1));

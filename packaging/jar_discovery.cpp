@@ -79,15 +79,10 @@ namespace {
 
 // The end-of-central-directory record: "PK\5\6", disk numbers and entry
 // counts, the central directory's size and offset, the comment's length.
-constexpr size_t kEndRecordLength = 22;
 constexpr size_t kDirectorySizeField = 12;
 constexpr size_t kDirectoryOffsetField = 16;
 constexpr size_t kCommentLengthField = 20;
 constexpr uint32_t kDeferredToZip64 = 0xFFFFFFFF;
-
-bool IsEndRecordSignature(const unsigned char* at) {
-    return at[0] == 'P' && at[1] == 'K' && at[2] == 5 && at[3] == 6;
-}
 
 // A record at `at` in the tail: its comment ends where the file ends, and
 // its central directory, of the size and at the offset it gives, fits
@@ -95,8 +90,8 @@ bool IsEndRecordSignature(const unsigned char* at) {
 // to the launcher is after the launcher's bytes, so the directory's end can
 // only lie at or before the record's position in the whole file.
 bool IsEndRecordAt(const unsigned char* tail, size_t length, uint64_t fileSize, size_t at) {
-    if (!IsEndRecordSignature(tail + at)) return false;
-    if (at + kEndRecordLength + LittleEndian16(tail + at + kCommentLengthField) != length) return false;
+    if (LittleEndian32(tail + at) != kZipEndSignature) return false;
+    if (at + kZipEndLength + LittleEndian16(tail + at + kCommentLengthField) != length) return false;
     uint32_t directorySize = LittleEndian32(tail + at + kDirectorySizeField);
     uint32_t directoryOffset = LittleEndian32(tail + at + kDirectoryOffsetField);
     if (directorySize == kDeferredToZip64 || directoryOffset == kDeferredToZip64) return true;
@@ -107,10 +102,10 @@ bool IsEndRecordAt(const unsigned char* tail, size_t length, uint64_t fileSize, 
 }  // namespace
 
 bool EndsWithZipEndRecord(const unsigned char* tail, size_t length, uint64_t fileSize) {
-    if (length < kEndRecordLength || length > fileSize) return false;
+    if (length < kZipEndLength || length > fileSize) return false;
     // From the last place a record fits back to the start of the tail: the
     // record nearest the end is the file's own.
-    for (size_t at = length - kEndRecordLength + 1; at-- > 0;) {
+    for (size_t at = length - kZipEndLength + 1; at-- > 0;) {
         if (IsEndRecordAt(tail, length, fileSize, at)) return true;
     }
     return false;

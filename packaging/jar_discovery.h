@@ -6,6 +6,7 @@
 
 #include "base/launch_types.h"
 #include "packaging/packaged_command.h"
+#include "packaging/zip_records.h"
 
 /// A 16-byte marker followed by the size: the post-link step finds the marker
 /// in the linked executable and rewrites `size` behind it.
@@ -65,7 +66,7 @@ constexpr size_t kCertificateAlignment = 7;
 
 /// The most bytes at a file's end that can hold its ZIP end-of-central-
 /// directory record: the record's 22 bytes and the longest comment, 65,535.
-constexpr size_t kZipEndSearchLength = 22 + 65535;
+constexpr size_t kZipEndSearchLength = kZipEndLength + kZipLongestComment;
 
 /// True when `tail`, the last `length` bytes of a file of `fileSize` bytes,
 /// ends with a ZIP end-of-central-directory record: its signature, a comment
