@@ -42,6 +42,13 @@ def archives(folder):
     return found
 
 
+def assert_uses_archive(sandbox, command, archive):
+    """A traced run of `command` (the launcher and its arguments) uses `archive` and refuses none."""
+    traced = sandbox.run(*command, env={"_JAVA_LAUNCHER_DEBUG": "1"})
+    assert f"Start cache: uses {archive}\n" in traced.stdout
+    assert "Start cache: refused" not in traced.stdout
+
+
 def wait_for_one_archive(folder, timeout=60):
     """Waits until the folder holds one finished archive and nothing else (the
     detached process that makes an AOT cache runs on after the launch)."""
@@ -279,9 +286,7 @@ def test_real_vm_first_run_makes_one_archive_and_later_runs_use_it(sandbox, targ
     assert plain.out_err_status == ("Hello argc=1\narg[0]=x\n", "", 0)
     assert sandbox.run(exe, option, *args).out_err_status == plain.out_err_status
     [name] = wait_for_one_archive(folder)
-    traced = sandbox.run(exe, option, *args, env={"_JAVA_LAUNCHER_DEBUG": "1"})
-    assert f"Start cache: uses {folder / name}\n" in traced.stdout
-    assert "Start cache: refused" not in traced.stdout
+    assert_uses_archive(sandbox, [exe, option, *args], folder / name)
     assert sandbox.run(exe, option, *args).out_err_status == plain.out_err_status
     assert list(archives(folder)) == [name]
 
@@ -351,9 +356,7 @@ def test_real_vm_a_damaged_archive_runs_cleanly_and_is_replaced(sandbox, target,
     assert sandbox.run(exe, *args).out_err_status == ("Hello argc=0\n", "", 0)
     [replaced] = wait_for_one_archive(folder)
     assert (folder / replaced).read_bytes()[:4] == content[:4]
-    again = sandbox.run(exe, *args, env={"_JAVA_LAUNCHER_DEBUG": "1"})
-    assert f"Start cache: uses {folder / replaced}\n" in again.stdout
-    assert "Start cache: refused" not in again.stdout
+    assert_uses_archive(sandbox, [exe, *args], folder / replaced)
 
 
 @pytest.mark.realvm
@@ -377,9 +380,7 @@ def test_real_vm_two_first_runs_together_both_succeed_and_leave_one_archive(sand
         stdout, stderr = run.communicate(timeout=120)
         assert (stdout, stderr, run.returncode) == (b"Hello argc=0\n", b"", 0)
     [name] = wait_for_one_archive(folder)
-    traced = sandbox.run(*args, env={"_JAVA_LAUNCHER_DEBUG": "1"})
-    assert f"Start cache: uses {folder / name}\n" in traced.stdout
-    assert "Start cache: refused" not in traced.stdout
+    assert_uses_archive(sandbox, args, folder / name)
 
 
 @pytest.mark.realvm
