@@ -7,21 +7,13 @@
 //   - each image of an .ico file is a run of the input's own bytes;
 //   - the icon group lists every image with its size, 6 + 14 bytes each.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
+#include "fuzz_support.h"
 #include "pack/icon_file.h"
 #include "pack/pack_error.h"
 
 namespace {
-
-void Check(bool holds, const char* property) {
-    if (!holds) {
-        std::fprintf(stderr, "fuzz check failed: %s\n", property);
-        std::abort();
-    }
-}
 
 bool IsRunOf(const Bytes& part, const uint8_t* data, size_t size) {
     if (part.size() > size) return false;
@@ -41,18 +33,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const PackError&) {
         return 0;
     }
-    Check(!images.empty(), "an accepted icon has an image");
+    FuzzCheck(!images.empty(), "an accepted icon has an image");
     bool png = size >= 8 && data[0] == 0x89 && std::memcmp(data + 1, "PNG", 3) == 0;
-    if (png) Check(images.size() == 1 && images[0].data == input, "a PNG is one image, itself");
+    if (png) FuzzCheck(images.size() == 1 && images[0].data == input, "a PNG is one image, itself");
     for (const IconImage& image : images) {
-        Check(!image.data.empty(), "an image is not empty");
-        if (!png && images.size() <= 16) Check(IsRunOf(image.data, data, size), "an .ico image is the file's own bytes");
+        FuzzCheck(!image.data.empty(), "an image is not empty");
+        if (!png && images.size() <= 16) {
+            FuzzCheck(IsRunOf(image.data, data, size), "an .ico image is the file's own bytes");
+        }
     }
     Bytes group = IconGroupResource(images, 1);
-    Check(group.size() == 6 + 14 * images.size(), "the group lists every image");
+    FuzzCheck(group.size() == 6 + 14 * images.size(), "the group lists every image");
     for (size_t i = 0; i < images.size(); i++) {
         ByteReader reader(group, "group");
-        Check(reader.u32(6 + 14 * i + 8) == images[i].data.size(), "the group gives each image's size");
+        FuzzCheck(reader.u32(6 + 14 * i + 8) == images[i].data.size(), "the group gives each image's size");
     }
     return 0;
 }

@@ -8,23 +8,11 @@
 //   - a ZIP64 JAR loses exactly its ZIP64 end record and locator: the bytes
 //     before them and the end record's comment stay.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
+#include "fuzz_support.h"
 #include "pack/jar_layout.h"
 #include "pack/pack_error.h"
-
-namespace {
-
-void Check(bool holds, const char* property) {
-    if (!holds) {
-        std::fprintf(stderr, "fuzz check failed: %s\n", property);
-        std::abort();
-    }
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Bytes input(data, data + size);
@@ -34,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const PackError&) {
         return 0;
     }
-    Check(appended.size() >= 22 && appended.size() <= size, "an end record, and no more bytes than the JAR");
+    FuzzCheck(appended.size() >= 22 && appended.size() <= size, "an end record, and no more bytes than the JAR");
     size_t last = appended.size() - 22;
     size_t end = 0;
     bool found = false;
@@ -43,15 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 at + 22 + (appended[at + 20] | (appended[at + 21] << 8)) == appended.size();
         end = at;
     }
-    Check(found, "the end record's comment reaches the end");
+    FuzzCheck(found, "the end record's comment reaches the end");
     if (appended.size() == size) {
-        Check(appended == input, "a JAR without ZIP64 records is appended as it is");
+        FuzzCheck(appended == input, "a JAR without ZIP64 records is appended as it is");
     } else {
         size_t dropped = size - appended.size();
-        Check(dropped >= 76, "the ZIP64 end record and locator go");
+        FuzzCheck(dropped >= 76, "the ZIP64 end record and locator go");
         size_t comment = appended.size() - end - 22;
-        Check(std::memcmp(appended.data() + end + 22, input.data() + size - comment, comment) == 0, "the comment stays");
-        Check(std::memcmp(appended.data(), input.data(), end) == 0, "the bytes before the ZIP64 records stay");
+        FuzzCheck(std::memcmp(appended.data() + end + 22, input.data() + size - comment, comment) == 0,
+                  "the comment stays");
+        FuzzCheck(std::memcmp(appended.data(), input.data(), end) == 0, "the bytes before the ZIP64 records stay");
     }
     return 0;
 }

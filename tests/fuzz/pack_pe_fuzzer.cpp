@@ -9,23 +9,15 @@
 //   - the manifest edit of any resource text without DPI elements either
 //     refuses it or sets the requested level it was given.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "fuzz_support.h"
 #include "pack/manifest_edit.h"
 #include "pack/pack_error.h"
 #include "pack/pe_image.h"
 
 namespace {
-
-void Check(bool holds, const char* property) {
-    if (!holds) {
-        std::fprintf(stderr, "fuzz check failed: %s\n", property);
-        std::abort();
-    }
-}
 
 bool SameResource(const Resource& a, const Resource& b) {
     return a.type == b.type && a.name == b.name && a.language == b.language && a.data == b.data;
@@ -48,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (resource.type == ResourceName::Id(kResourceManifest) && text.size() < 4096 && !ManifestIsDpiAware(text)) {
             try {
                 std::string edited = EditManifest(text, ExecutionLevel::HighestAvailable, true);
-                Check(edited.find("level=\"highestAvailable\"") != std::string::npos, "the level is set");
+                FuzzCheck(edited.find("level=\"highestAvailable\"") != std::string::npos, "the level is set");
             } catch (const PackError&) {
             }
         }
@@ -63,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t headersEnd = image.sections.back().headerOffset + 40;
     for (const PeSection& section : image.sections) {
         if (section.virtualAddress == address) {
-            Check(rebuilt.size() >= section.rawOffset &&
+            FuzzCheck(rebuilt.size() >= section.rawOffset &&
                       std::memcmp(rebuilt.data() + headersEnd, input.data() + headersEnd,
                                   section.rawOffset - headersEnd) == 0,
                   "the bytes between the headers and the resources stay");
@@ -83,11 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (!replaced) expected.push_back(resource);
     }
-    Check(read.size() == expected.size(), "every resource reads back");
+    FuzzCheck(read.size() == expected.size(), "every resource reads back");
     for (const Resource& resource : expected) {
         bool present = false;
         for (const Resource& back : read) present = present || SameResource(resource, back);
-        Check(present, "each resource reads back with its bytes");
+        FuzzCheck(present, "each resource reads back with its bytes");
     }
     return 0;
 }
