@@ -362,15 +362,19 @@ class Sandbox:
                   "example 17+), set JAVA_HOME to a runtime's home, or put a runtime in a folder named runtime "
                   "beside the executable.\n")
 
+    def registry_lookup_failed(self, exe, candidates=()):
+        """What follows every failed registry lookup when no other source gives a runtime: the
+        classic line of the marker not found, then what nothing_found gives."""
+        marker = "java.dll" if self.target.is_windows else "libjava.so"
+        return f"Error: could not find {marker}\n" + self.nothing_found(exe, candidates)
+
     def no_runtime_at_all(self, exe, candidates=()):
         """The whole error text of a search that finds nothing, with no runtime registered: under
         Wine the classic lookup's lines first; on POSIX, with no registry file, none."""
-        classic = ""
         if self.target.is_windows or self.registry_file is not None:
-            marker = "java.dll" if self.target.is_windows else "libjava.so"
-            classic = ("Error opening registry key 'Software\\JavaSoft\\Java Runtime Environment'\n"
-                       f"Error: could not find {marker}\n")
-        return classic + self.nothing_found(exe, candidates)
+            return ("Error opening registry key 'Software\\JavaSoft\\Java Runtime Environment'\n"
+                    + self.registry_lookup_failed(exe, candidates))
+        return self.nothing_found(exe, candidates)
 
     # ---- the registry ---------------------------------------------------
     def set_registry(self, values, raw_lines=None):

@@ -18,8 +18,6 @@ import pytest
 
 from testvm_lines import command_property, ran as ran_with_options
 
-JRE_KEY = "Software\\JavaSoft\\Java Runtime Environment"
-NO_JRE = "Error: could not find Java 2 Runtime Environment.\n"
 # The locale of the runs that pass non-ASCII texts: Wine's ANSI code page is
 # then 1252, and a real VM decodes UTF-8.
 UTF8_LOCALE = {"LC_ALL": "C.UTF-8"}

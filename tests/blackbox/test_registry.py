@@ -20,13 +20,6 @@ JRE_KEY = "Software\\JavaSoft\\Java Runtime Environment"
 FIXTURES = Path(__file__).resolve().parent.parent / "fixtures" / "registry"
 
 
-def not_found(sandbox, exe, candidates=()):
-    """What follows every failed registry lookup when no other source gives a runtime: the classic two
-    lines, the candidates considered and the hint."""
-    marker = "java.dll" if sandbox.target.is_windows else "libjava.so"
-    return f"Error: could not find {marker}\n" + sandbox.nothing_found(exe, candidates)
-
-
 def unusable(sandbox, home):
     """The candidate line of a registered home that is no runtime home."""
     return f"{sandbox.native(home)} (registry): not a runtime home"
@@ -137,7 +130,7 @@ def test_home_of_260_bytes_with_its_zero_is_refused(sandbox):
     exe = app_launcher(sandbox)
     sandbox.set_registry({"CurrentVersion": "1.4", "1.4/JavaHome": long_home_text(sandbox, 259)})
     assert sandbox.run(exe, "Hello").out_err_status == (
-        "", unreadable("1.4\\JavaHome") + not_found(sandbox, exe), 2)
+        "", unreadable("1.4\\JavaHome") + sandbox.registry_lookup_failed(exe), 2)
 
 
 # ---- lookups that fail ----------------------------------------------------------------------
@@ -150,7 +143,7 @@ def test_no_jre_key_gives_three_lines_and_status_2(sandbox):
     sandbox.import_registry(path)
     exe = app_launcher(sandbox)
     assert sandbox.run(exe, "Hello").out_err_status == (
-        "", f"Error opening registry key '{JRE_KEY}'\n" + not_found(sandbox, exe), 2)
+        "", f"Error opening registry key '{JRE_KEY}'\n" + sandbox.registry_lookup_failed(exe), 2)
 
 
 # The classic lookup takes no home below: each is no runtime home, so that
@@ -164,7 +157,7 @@ def test_current_version_other_than_1_4_is_refused(sandbox, version):
     sandbox.set_registry({"CurrentVersion": version, f"{version}/JavaHome": sandbox.native(home),
                           "1.4/JavaHome": sandbox.native(home)})
     assert sandbox.run(exe, "Hello").out_err_status == (
-        "", wrong_version(version) + not_found(sandbox, exe, [unusable(sandbox, home)]), 2)
+        "", wrong_version(version) + sandbox.registry_lookup_failed(exe, [unusable(sandbox, home)]), 2)
 
 
 def test_the_classic_key_of_java_8_runs_through_the_search_of_installed_runtimes(sandbox):
@@ -184,7 +177,7 @@ def test_unreadable_current_version(sandbox, current):
         values["CurrentVersion"] = current
     sandbox.set_registry(values)
     assert sandbox.run(exe, "Hello").out_err_status == (
-        "", unreadable("CurrentVersion") + not_found(sandbox, exe, [unusable(sandbox, home)]), 2)
+        "", unreadable("CurrentVersion") + sandbox.registry_lookup_failed(exe, [unusable(sandbox, home)]), 2)
 
 
 def test_missing_version_key(sandbox):
@@ -192,7 +185,8 @@ def test_missing_version_key(sandbox):
     exe = app_launcher(sandbox)
     sandbox.set_registry({"CurrentVersion": "1.4", "1.3/JavaHome": sandbox.native(home)})
     assert sandbox.run(exe, "Hello").out_err_status == (
-        "", f"Error opening registry key '{JRE_KEY}\\1.4'\n" + not_found(sandbox, exe, [unusable(sandbox, home)]), 2)
+        "", f"Error opening registry key '{JRE_KEY}\\1.4'\n"
+        + sandbox.registry_lookup_failed(exe, [unusable(sandbox, home)]), 2)
 
 
 @pytest.mark.parametrize("java_home", [None, "expandable", ("dword", "00000001"), ("hex", "43,00")],
@@ -207,7 +201,7 @@ def test_unreadable_java_home(sandbox, java_home):
         values["1.4/JavaHome"] = java_home
     sandbox.set_registry(values)
     result = sandbox.run(exe, "Hello", env=DEBUG)
-    assert (result.stderr, result.status) == (unreadable("1.4\\JavaHome") + not_found(sandbox, exe), 2)
+    assert (result.stderr, result.status) == (unreadable("1.4\\JavaHome") + sandbox.registry_lookup_failed(exe), 2)
     assert result.stdout.startswith(BANNER) and "Version major" not in result.stdout
 
 
@@ -292,7 +286,7 @@ def test_file_that_is_no_registry_opens_no_key(sandbox, content):
         path.write_bytes(content)
     exe = app_launcher(sandbox)
     assert sandbox.run(exe, "Hello", env={"JLAUNCH_REGISTRY_FILE": str(path)}).out_err_status == (
-        "", f"Error opening registry key '{JRE_KEY}'\n" + not_found(sandbox, exe), 2)
+        "", f"Error opening registry key '{JRE_KEY}'\n" + sandbox.registry_lookup_failed(exe), 2)
 
 
 @pytest.mark.posix_only
@@ -306,4 +300,4 @@ def test_malformed_lines_make_values_unreadable_not_the_file(sandbox):
         b"\"MicroVersion\"=hex:zz\n\x00\xff garbage\n")
     exe = app_launcher(sandbox)
     assert sandbox.run(exe, "Hello", env={"JLAUNCH_REGISTRY_FILE": str(path)}).out_err_status == (
-        "", unreadable("1.4\\JavaHome") + not_found(sandbox, exe), 2)
+        "", unreadable("1.4\\JavaHome") + sandbox.registry_lookup_failed(exe), 2)

@@ -16,13 +16,6 @@ from testvm_lines import ran, ran_jar, stored_jar
 
 DEBUG = {"_JAVA_LAUNCHER_DEBUG": "1"}
 JRE_KEY = "Software\\JavaSoft\\Java Runtime Environment"
-NO_JRE = "Error: could not find Java 2 Runtime Environment.\n"
-
-
-def not_found(sandbox, exe, candidates=()):
-    """What follows every failed registry lookup when no other source gives a runtime."""
-    marker = "java.dll" if sandbox.target.is_windows else "libjava.so"
-    return f"Error: could not find {marker}\n" + sandbox.nothing_found(exe, candidates)
 
 
 def hex_bytes(text):
@@ -117,7 +110,7 @@ def test_home_without_its_zero_at_the_limit(sandbox, target, length):
         expected = ("", f"Error: could not open `{jvm_cfg_text(sandbox, home_text)}'\n", 1)
     else:
         expected = ("", f"Failed reading value of registry key:\n\t{JRE_KEY}\\1.4\\JavaHome\n"
-                    + not_found(sandbox, exe), 2)
+                    + sandbox.registry_lookup_failed(exe), 2)
     assert sandbox.run(exe, "Hello").out_err_status == expected
 
 
@@ -133,7 +126,7 @@ def test_current_version_of_259_bytes_is_read_and_refused_by_its_value(sandbox, 
     exe = sandbox.install_launcher("app/bin/myapp")
     assert sandbox.run(exe, "Hello").out_err_status == (
         "", f"Registry key '{JRE_KEY}\\CurrentVersion'\nhas value '{version}', but '1.4' is required.\n"
-        + not_found(sandbox, exe, [f"{sandbox.native(home)} (registry): not a runtime home"]), 2)
+        + sandbox.registry_lookup_failed(exe, [f"{sandbox.native(home)} (registry): not a runtime home"]), 2)
 
 
 def test_micro_version_of_259_bytes_is_shown_whole(sandbox, target):

@@ -71,7 +71,7 @@ def registry_version_refused(sandbox):
     return exe, ["Hello"], None, (
         "Registry key 'Software\\JavaSoft\\Java Runtime Environment\\CurrentVersion'\n"
         "has value '1.3', but '1.4' is required.\n"
-        "Error: could not find java.dll\n" + sandbox.nothing_found(exe)), 2
+        + sandbox.registry_lookup_failed(exe)), 2
 
 
 def no_runtime_satisfies(sandbox):
