@@ -215,6 +215,12 @@ def _read_box_report(text):
     return boxes, status
 
 
+def cmake_cached(build_dir, name):
+    """The value of `name` in the CMake cache of `build_dir`, or "" when it has none."""
+    match = re.search(rf"^{name}:[A-Z]+=(.*)$", (build_dir / "CMakeCache.txt").read_text(), re.M)
+    return match.group(1) if match else ""
+
+
 def _decode(raw, windows):
     text = raw.decode("latin-1")
     if windows:
@@ -248,6 +254,14 @@ class Sandbox:
     @property
     def fixtures(self):
         return self.posix_build_dir / "fixtures"
+
+    def windows_launcher(self, kind, name="java.exe"):
+        """A launcher of the Windows build `kind` (win32, win64) that the POSIX build was
+        configured with; the test is skipped without it."""
+        folder = cmake_cached(self.posix_build_dir, f"JLAUNCH_{kind.upper()}_BUILD_DIR")
+        if not folder or not (Path(folder) / name).exists():
+            pytest.skip(f"needs the {kind} build")
+        return Path(folder) / name
 
     def testvm_binary(self, kind="testvm"):
         folder = self.build_dir / "testvm"

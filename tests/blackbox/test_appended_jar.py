@@ -8,7 +8,6 @@ is a plain launcher.
 """
 import io
 import os
-import re
 import subprocess
 import sys
 import zipfile
@@ -16,6 +15,7 @@ from pathlib import Path
 
 import pytest
 
+from conftest import cmake_cached
 from testvm_lines import HELLO_MANIFEST, JARFILE, find, jar_options, ran, ran_jar, stored_jar
 
 MANIFEST = HELLO_MANIFEST
@@ -153,16 +153,11 @@ def test_size_stamp_refuses_a_file_without_exactly_one_stamp(sandbox, body, reas
 # The release
 # ---------------------------------------------------------------------------
 
-def cached(build_dir, name):
-    match = re.search(rf"^{name}:[A-Z]+=(.*)$", (build_dir / "CMakeCache.txt").read_text(), re.M)
-    return match.group(1) if match else ""
-
-
 @pytest.mark.posix_only
 def test_release_zip_carries_the_launchers_as_built(sandbox):
     build = sandbox.posix_build_dir
-    version = cached(build, "CMAKE_PROJECT_VERSION")
-    win32, win64 = cached(build, "JLAUNCH_WIN32_BUILD_DIR"), cached(build, "JLAUNCH_WIN64_BUILD_DIR")
+    version = cmake_cached(build, "CMAKE_PROJECT_VERSION")
+    win32, win64 = cmake_cached(build, "JLAUNCH_WIN32_BUILD_DIR"), cmake_cached(build, "JLAUNCH_WIN64_BUILD_DIR")
     if not (win32 and win64):
         pytest.skip("the release needs the two Windows builds")
     done = subprocess.run(["cmake", "--build", str(build), "--target", "dist"],

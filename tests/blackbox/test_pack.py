@@ -78,19 +78,6 @@ def ico(*sides):
     return directory + b"".join(images)
 
 
-def cached(build_dir, name):
-    match = re.search(rf"^{name}:[A-Z]+=(.*)$", (build_dir / "CMakeCache.txt").read_text(), re.M)
-    return match.group(1) if match else ""
-
-
-def windows_launcher(sandbox, kind="win64", name="java.exe"):
-    """A Windows launcher of the Windows build that the POSIX build was configured with."""
-    folder = cached(sandbox.posix_build_dir, f"JLAUNCH_{kind.upper()}_BUILD_DIR")
-    if not folder or not (Path(folder) / name).exists():
-        pytest.skip(f"needs the {kind} build")
-    return Path(folder) / name
-
-
 def zip64_jar(sandbox, hello):
     """hello.jar with 70,000 more entries: a ZIP64 JAR, as Python's zipfile writes it."""
     buffer = io.BytesIO()
@@ -493,7 +480,7 @@ def test_real_vm_runs_the_jar_of_a_signed_packed_windows_executable(sandbox, vm,
     hello = sandbox.fixtures / "hello.jar"
     jar = hello if jar_kind == "jar" else zip64_jar(sandbox, hello)
     unsigned = sandbox.root / "unsigned.exe"
-    assert pack(sandbox, "--launcher", windows_launcher(sandbox), "--out", unsigned, "--jar", jar).status == 0
+    assert pack(sandbox, "--launcher", sandbox.windows_launcher("win64"), "--out", unsigned, "--jar", jar).status == 0
     assert sandbox.run(java, "-jar", unsigned, "a", "b c").out_err_status == (HELLO_OUTPUT, "", 0)
     signed = sign(sandbox, unsigned, sandbox.root / "signed.exe")
     assert sandbox.run(java, "-jar", signed, "a", "b c").out_err_status == (HELLO_OUTPUT, "", 0)

@@ -10,7 +10,6 @@ import shutil
 import ssl
 import struct
 import subprocess
-from pathlib import Path
 
 import pytest
 
@@ -128,23 +127,13 @@ def test_jar_appended_after_signing_runs(sandbox, certificate):
 # The real VMs read the signed file as a JAR
 # ---------------------------------------------------------------------------
 
-def windows_launcher(sandbox, build):
-    cache = (sandbox.posix_build_dir / "CMakeCache.txt").read_text()
-    for line in cache.splitlines():
-        if line.startswith(f"JLAUNCH_{build.upper()}_BUILD_DIR:"):
-            path = Path(line.split("=", 1)[1]) / "java.exe"
-            if path.exists():
-                return path
-    pytest.skip(f"no {build} build beside this one")
-
-
 @pytest.mark.realvm
 @pytest.mark.parametrize("vm", ["real17", "real25"])
 @pytest.mark.parametrize("build", WINDOWS_BUILDS)
 def test_real_vm_runs_the_main_class_of_a_signed_exe(sandbox, certificate, vm, build):
     home = sandbox.make_jre("jre", vm_library=vm)
     unsigned = sandbox.root / "unsigned.exe"
-    unsigned.write_bytes(windows_launcher(sandbox, build).read_bytes() + (sandbox.fixtures / "hello.jar").read_bytes())
+    unsigned.write_bytes(sandbox.windows_launcher(build).read_bytes() + (sandbox.fixtures / "hello.jar").read_bytes())
     exe = sign(certificate, unsigned, sandbox.root / "signed.exe")
     launcher = sandbox.install_launcher("jre/bin/java")
     assert home in launcher.parents
@@ -168,7 +157,7 @@ def test_real_vm_finds_the_jar_only_behind_a_certificate_table_under_64_kib(sand
         copies = sandbox.root / "copies.pem"
         copies.write_text(cert.read_text() * (table_at_least // certificate_length + (0 if runs else 1)))
         unsigned = sandbox.root / "unsigned.exe"
-        unsigned.write_bytes(windows_launcher(sandbox, "win64").read_bytes() + jar)
+        unsigned.write_bytes(sandbox.windows_launcher("win64").read_bytes() + jar)
         exe = sign(certificate, unsigned, sandbox.root / f"signed-{table_at_least}.exe", extra_certificates=[copies])
         _, table_size = certificate_table(exe)
         assert (table_at_least <= table_size < 65536) if runs else table_size > 65536 + 1024
