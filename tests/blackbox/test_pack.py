@@ -23,6 +23,7 @@ from pathlib import Path
 import pytest
 
 from conftest import Result
+from embedded_rows import ROWS_MARKER, ROWS_ROOM
 from testvm_lines import ran, ran_jar, stored_jar
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -192,9 +193,10 @@ def test_posix_rows_fill_the_rows_block_to_its_last_byte(sandbox):
                 "--rows", write(sandbox.root / "rows.vuze", rows)).out_err_status == ("", "", 0)
     image, built = exe.read_bytes(), sandbox.launcher_binary.read_bytes()
     assert len(image) == len(built)
-    at = image.find(b"jlaunch:rows\xa5\x5a\xc3\x3c") + 16
+    at = image.find(ROWS_MARKER) + len(ROWS_MARKER)
     assert image[at:at + 4 + len(rows) + 4] == len(rows).to_bytes(4, "little") + rows + b"\0" * 4
-    assert image[:at] == built[:at] and image[at + 32752:] == built[at + 32752:]
+    end = at + 4 + ROWS_ROOM
+    assert image[:at] == built[:at] and image[end:] == built[end:]
 
 
 # ---------------------------------------------------------------------------
