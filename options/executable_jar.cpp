@@ -64,7 +64,7 @@ StepOutcome PrepareExecutableJar(const char* jarPath, int runtimeRelease, VmOpti
             return EndWith(kExitFailure,
                            FormatNewText(kNotOfTheForm, "Enable-Native-Access", nativeAccess, "ALL-UNNAMED"));
         }
-        AppendVmOption(options, FormatNewText("%s=%s", "--enable-native-access", nativeAccess), nullptr);
+        AppendVmOption(options, "--enable-native-access=ALL-UNNAMED", nullptr);
     }
     *agentClass = FindManifestAttribute(attributes, "Launcher-Agent-Class");
     return Proceed();
