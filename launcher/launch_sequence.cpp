@@ -474,11 +474,6 @@ void ResolveMainClass(Launch& launch) {
     launch.env->functions->ReleaseStringUTFChars(launch.env, className, classNameUtf);
 }
 
-[[noreturn]] void LeaveWithoutMain(Launch& launch) {
-    launch.failureMessage = "No main method found in specified class.";
-    LeaveLaunch(launch);
-}
-
 // Java 25 and newer: a static or an instance main, with a String[] or
 // without parameters, as the runtime's own rules choose it.
 void ChooseMainOfJava25(Launch& launch) {
@@ -500,7 +495,8 @@ void RequirePublicMain(Launch& launch) {
     }
 }
 
-// Before Java 25: a static main(String[]), which must be public.
+// The main method: on Java 25 and newer the one the runtime's rules choose;
+// before, a static main(String[]), which must be public.
 void FindMainMethod(Launch& launch) {
     if (launch.runtimeRelease >= 25) {
         ChooseMainOfJava25(launch);
@@ -510,9 +506,9 @@ void FindMainMethod(Launch& launch) {
                                                                   "([Ljava/lang/String;)V");
     if (launch.main.method != nullptr) return;
     if (ExceptionPending(launch)) DescribeAndLeave(launch);
-    LeaveWithoutMain(launch);
+    launch.failureMessage = "No main method found in specified class.";
+    LeaveLaunch(launch);
 }
-
 
 // --dry-run: the VM, the class and its main were all found; main does not run.
 void EndDryRun(Launch& launch) {
