@@ -310,17 +310,6 @@ void ParseCommandLine(Launch& launch) {
     SetCommandProperty(&launch.vmOptions, subject, jarFile, launch.arguments.count, launch.arguments.vector);
 }
 
-// The last value of a VM option "<name>=<value>" gathered so far, or null.
-const char* LastVmOptionValue(const VmOptionList& vmOptions, const char* name) {
-    const char* value = nullptr;
-    size_t length = std::strlen(name);
-    for (int i = 0; i < vmOptions.count; i++) {
-        const char* option = vmOptions.options[i].optionString;
-        if (std::strncmp(option, name, length) == 0 && option[length] == '=') value = option + length + 1;
-    }
-    return value;
-}
-
 // --jlaunch-start-cache: the runtime's archive of the application's
 // classes, made by the first start and used by the later ones.
 void UseStartCacheIfAsked(Launch& launch) {

@@ -44,6 +44,16 @@ void SetCommandProperty(VmOptionList* list, const char* mainClassName, const cha
     AppendVmOption(list, text, nullptr);
 }
 
+const char* LastVmOptionValue(const VmOptionList& list, const char* name) {
+    const char* value = nullptr;
+    size_t length = std::strlen(name);
+    for (int i = 0; i < list.count; i++) {
+        const char* option = list.options[i].optionString;
+        if (std::strncmp(option, name, length) == 0 && option[length] == '=') value = option + length + 1;
+    }
+    return value;
+}
+
 void ReleaseVmOptionList(VmOptionList* list) {
     std::free(list->options);
     *list = VmOptionList();

@@ -21,5 +21,9 @@ void SetClassPathOption(VmOptionList* list, const char* classPath);
 void SetCommandProperty(VmOptionList* list, const char* mainClassName, const char* jarFile, int argumentCount,
                         const char* const* arguments);
 
+/// The value of the last option "<name>=<value>" in the list, or null when
+/// there is none (an option "<name>" without "=" is not one).
+const char* LastVmOptionValue(const VmOptionList& list, const char* name);
+
 /// Releases the array; the list is then empty. The texts stay.
 void ReleaseVmOptionList(VmOptionList* list);

@@ -102,6 +102,21 @@ TEST_F(VmOptionListTest, ManyLongArgumentsFitTheCommandRecord) {
     EXPECT_EQ(VmOptionStrings(list), std::vector<std::string>{expected});
 }
 
+// The start cache names the application by the class path and module path
+// that the VM will take: the last of each, and only an option with "=".
+TEST_F(VmOptionListTest, LastValueIsThatOfTheLastOptionOfTheName) {
+    EXPECT_EQ(LastVmOptionValue(list, "-Djava.class.path"), nullptr) << "an empty list";
+    SetClassPathOption(&list, ".");
+    AppendVmOption(&list, "--module-path", nullptr);
+    AppendVmOption(&list, "-Djava.class.pathology=x", nullptr);
+    SetClassPathOption(&list, "app.jar");
+    AppendVmOption(&list, "-Djava.class", nullptr);
+    EXPECT_STREQ(LastVmOptionValue(list, "-Djava.class.path"), "app.jar");
+    EXPECT_EQ(LastVmOptionValue(list, "--module-path"), nullptr) << "no \"=\": no value";
+    AppendVmOption(&list, "--module-path=", nullptr);
+    EXPECT_STREQ(LastVmOptionValue(list, "--module-path"), "");
+}
+
 TEST_F(VmOptionListTest, ReleaseEmptiesTheList) {
     AppendVmOption(&list, "a", nullptr);
     ReleaseVmOptionList(&list);
