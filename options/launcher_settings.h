@@ -1,7 +1,8 @@
 // The launcher's own options (the rows of the option table whose scope is
-// LauncherOwn), taken out of the arguments before any step reads them for
-// the VM: each step that acts on one finds it in the launch's settings, from
-// the location of the runtime on, and the VM never gets it.
+// LauncherOwn, and -splash:, a JavaSetting that is taken alike: see
+// IsLauncherSetting), taken out of the arguments before any step reads them
+// for the VM: each step that acts on one finds it in the launch's settings,
+// and the VM never gets it.
 #pragma once
 
 #include "base/launch_types.h"
