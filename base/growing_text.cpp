@@ -1,10 +1,9 @@
 #include "base/growing_text.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
-#include "base/diagnostics.h"
+#include "base/growing_array.h"
 
 GrowingText NewText() {
     GrowingText text = {nullptr, 0, 0};
@@ -15,16 +14,11 @@ GrowingText NewText() {
 void ReserveText(GrowingText* text, size_t extra) {
     size_t needed = text->length + extra + 1;
     if (needed <= text->capacity) return;
-    size_t capacity = text->capacity < 256 ? 256 : text->capacity;
-    while (capacity < needed) capacity *= 2;
-    char* block = static_cast<char*>(AllocOrDie(capacity));
-    block[0] = '\0';
-    if (text->data != nullptr) {
-        std::memcpy(block, text->data, text->length + 1);
-        std::free(text->data);
-    }
-    text->data = block;
-    text->capacity = capacity;
+    // 256 bytes at first, then twice as many; the text moves over with its terminator.
+    bool first = text->data == nullptr;
+    size_t inUse = first ? 0 : text->length + 1;
+    text->data = static_cast<char*>(GrowBlock(text->data, 1, inUse, &text->capacity, needed, 256));
+    if (first) text->data[0] = '\0';
 }
 
 void AppendText(GrowingText* text, const char* piece) { AppendBytes(text, piece, std::strlen(piece)); }
