@@ -17,6 +17,8 @@
 #include "runtime/runtime_home.h"
 #include "runtime/runtime_layout.h"
 
+const char* const kBundledRuntimeNames[2] = {"runtime", "jre"};
+
 namespace {
 
 // ---- The registry's runtime keys ------------------------------------------
@@ -354,9 +356,6 @@ void SearchRegistryKeys(RuntimeSearch* search) {
         }
     }
 }
-
-/// The runtime folders that an application ships beside its launcher.
-const char* const kBundledRuntimeNames[] = {"runtime", "jre"};
 
 /// The candidates in the order of the search, with one trace line for each
 /// source and each candidate: the runtime folders beside the launcher, then

@@ -6,6 +6,10 @@
 #include "base/bounded_text.h"
 #include "runtime/version_requirement.h"
 
+/// The runtime folders that an application ships beside its launcher, in
+/// the order they are looked for.
+extern const char* const kBundledRuntimeNames[2];
+
 /// One search: its candidates in the order of the search and the one chosen.
 struct RuntimeSearch;
 

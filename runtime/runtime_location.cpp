@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 
 #include "base/diagnostics.h"
 #include "platform/platform.h"
@@ -36,11 +35,11 @@ bool FindDesignatedJre(const char* jreDesignator, const char* launcherFolder, Te
     return false;
 }
 
-/// A runtime that the application ships: a folder "runtime" or "jre" in
-/// the launcher's folder that holds the marker.
+/// A runtime that the application ships: a folder of kBundledRuntimeNames
+/// in the launcher's folder that holds the marker.
 bool FindBundledRuntime(const char* launcherFolder, TextBuffer jreHome) {
     if (launcherFolder == nullptr) return false;
-    for (const char* name : {"runtime", "jre"}) {
+    for (const char* name : kBundledRuntimeNames) {
         if (jreHome.format("%s%c%s", launcherFolder, kDirSeparator, name) &&
             MarkerExists(kJreMarkerFormat, jreHome.text())) {
             if (processTraceEnabled) std::printf("Runtime bundled beside the launcher: %s\n", jreHome.text());
