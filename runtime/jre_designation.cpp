@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "base/diagnostics.h"
+#include "base/texts.h"
 
 namespace {
 
@@ -16,10 +16,7 @@ const char* TrimBlanks(const char* row) {
     while (start < end && IsBlank(row[start])) start++;
     while (end > start && IsBlank(row[end - 1])) end--;
     if (start == 0 && row[end] == '\0') return row;
-    char* trimmed = static_cast<char*>(AllocOrDie(end - start + 1));
-    std::memcpy(trimmed, row + start, end - start);
-    trimmed[end - start] = '\0';
-    return trimmed;
+    return CopyText(row + start, end - start);
 }
 
 /// A range whose start lies beyond its end ("17..11") is met by no version.
