@@ -98,14 +98,13 @@ bool ParseVersionRequirement(const char* designator, VersionRequirement* require
 }
 
 VersionFit FitVersion(const VersionRequirement& requirement, const JavaVersion& version) {
-    if (requirement.form == RequirementForm::Any) return VersionFit::Fits;
     if (CompareVersions(version, requirement.low) < 0) return VersionFit::TooOld;
     switch (requirement.form) {
         case RequirementForm::Family:
             return CompareLeading(version, requirement.low, requirement.low.count) == 0 ? VersionFit::Fits
                                                                                         : VersionFit::TooNew;
         case RequirementForm::AtLeast:
-        case RequirementForm::Any:
+        case RequirementForm::Any:  // its low bound, version 0, is met by every version
             return VersionFit::Fits;
         case RequirementForm::Range:
             return CompareLeading(version, requirement.high, requirement.high.count) <= 0
