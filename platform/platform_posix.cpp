@@ -52,6 +52,20 @@ uint32_t QueryFileSizeLow32(const char* path) {
     return static_cast<uint32_t>(static_cast<uint64_t>(status.st_size) & 0xFFFFFFFFu);
 }
 
+// Reads exactly `length` bytes at `offset` of the open file; false when
+// they cannot all be read.
+static bool ReadExactlyAt(int file, uint64_t offset, unsigned char* into, size_t length) {
+    while (length > 0) {
+        ssize_t got = pread(file, into, length, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        into += got;
+        offset += static_cast<uint64_t>(got);
+        length -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
 bool ReadFileTail(const char* path, FileTail* tail) {
     tail->length = 0;
     tail->fileSize = 0;
@@ -64,14 +78,7 @@ bool ReadFileTail(const char* path, FileTail* tail) {
         uint64_t fileSize = static_cast<uint64_t>(status.st_size);
         uint64_t end = fileSize - tail->leftOut;
         size_t wanted = end < tail->capacity ? static_cast<size_t>(end) : tail->capacity;
-        off_t start = static_cast<off_t>(end - wanted);
-        size_t got = 0;
-        while (read && got < wanted) {
-            ssize_t chunk = pread(file, tail->bytes + got, wanted - got, start + static_cast<off_t>(got));
-            if (chunk < 0 && errno == EINTR) continue;
-            read = chunk > 0;
-            if (read) got += static_cast<size_t>(chunk);
-        }
+        read = ReadExactlyAt(file, end - wanted, tail->bytes, wanted);
         if (read) {
             tail->length = wanted;
             tail->fileSize = fileSize;
@@ -148,16 +155,7 @@ bool QueryOpenFileSize(FILE* file, uint64_t* size) {
 }
 
 bool ReadFileBytesAt(FILE* file, uint64_t offset, void* into, size_t length) {
-    unsigned char* at = static_cast<unsigned char*>(into);
-    while (length > 0) {
-        ssize_t got = pread(fileno(file), at, length, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        at += got;
-        offset += static_cast<uint64_t>(got);
-        length -= static_cast<size_t>(got);
-    }
-    return true;
+    return ReadExactlyAt(fileno(file), offset, static_cast<unsigned char*>(into), length);
 }
 
 FILE* OpenTextFile(const char* path) { return OpenFileForReading(path, FileReadMode::Text, nullptr); }
