@@ -218,8 +218,6 @@ bool ReadTextLine(TextBuffer line, FILE* file, size_t* lengthRead) {
     return length > 0;
 }
 
-// ---- Dynamic libraries -----------------------------------------------------
-
 // ---- The start cache -------------------------------------------------------
 
 char* NewUserCacheFolder() {
@@ -282,6 +280,8 @@ bool StartDetachedLauncher(const char* executablePath, char** argumentVector) {
     posix_spawn_file_actions_destroy(&streams);
     return started;
 }
+
+// ---- Dynamic libraries -----------------------------------------------------
 
 static void* lastLoadedLibrary = nullptr;
 
