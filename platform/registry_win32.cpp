@@ -9,20 +9,21 @@ RegistryKey LocalMachineKey() { return HKEY_LOCAL_MACHINE; }
 
 RegistryKey CurrentUserKey() { return HKEY_CURRENT_USER; }
 
-bool OpenRegistryKey(RegistryKey parent, const char* subkey, RegistryKey* opened) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(static_cast<HKEY>(parent), subkey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-    *opened = key;
-    return true;
-}
-
-bool OpenRegistryKeyOfOtherBuild(RegistryKey parent, const char* subkey, RegistryKey* opened) {
-    // The 32-bit launcher's own view is the 32-bit one; the other build's is the 64-bit one, and so on.
-    REGSAM view = sizeof(void*) == 4 ? KEY_WOW64_64KEY : KEY_WOW64_32KEY;
+// Opens the subkey for reading in the registry view `view` (0: the process's own).
+static bool OpenKeyInView(RegistryKey parent, const char* subkey, REGSAM view, RegistryKey* opened) {
     HKEY key = nullptr;
     if (RegOpenKeyExA(static_cast<HKEY>(parent), subkey, 0, KEY_READ | view, &key) != ERROR_SUCCESS) return false;
     *opened = key;
     return true;
+}
+
+bool OpenRegistryKey(RegistryKey parent, const char* subkey, RegistryKey* opened) {
+    return OpenKeyInView(parent, subkey, 0, opened);
+}
+
+bool OpenRegistryKeyOfOtherBuild(RegistryKey parent, const char* subkey, RegistryKey* opened) {
+    // The 32-bit launcher's own view is the 32-bit one; the other build's is the 64-bit one, and so on.
+    return OpenKeyInView(parent, subkey, sizeof(void*) == 4 ? KEY_WOW64_64KEY : KEY_WOW64_32KEY, opened);
 }
 
 bool QueryRegistryValue(RegistryKey key, const char* name, uint32_t* type, void* data, uint32_t* size) {
