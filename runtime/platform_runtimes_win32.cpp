@@ -19,6 +19,15 @@ void VisitVendorFolders(const char* programFiles, RuntimeFolderVisitor visit, vo
 
 bool IsSet(const char* value) { return value != nullptr && value[0] != '\0'; }
 
+/// The vendor folders below `programFiles`, unless it is not set or is the
+/// folder `own` (letter case ignored), which is searched already.
+void VisitVendorFoldersUnlessOwn(const char* programFiles, const char* own, RuntimeFolderVisitor visit,
+                                 void* context) {
+    if (IsSet(programFiles) && !(IsSet(own) && _stricmp(own, programFiles) == 0)) {
+        VisitVendorFolders(programFiles, visit, context);
+    }
+}
+
 }  // namespace
 
 void ForEachRuntimeFolder(RuntimeFolderVisitor visit, void* context) {
@@ -27,14 +36,10 @@ void ForEachRuntimeFolder(RuntimeFolderVisitor visit, void* context) {
     // A 32-bit program on 64-bit Windows sees "Program Files (x86)" under
     // both names; that folder is searched once.
     if (sizeof(void*) != 4) return;
-    const char* programFiles32 = std::getenv("ProgramFiles(x86)");
-    if (IsSet(programFiles32) && !(IsSet(programFiles) && _stricmp(programFiles, programFiles32) == 0)) {
-        VisitVendorFolders(programFiles32, visit, context);
-    }
+    VisitVendorFoldersUnlessOwn(std::getenv("ProgramFiles(x86)"), programFiles, visit, context);
 }
 
 void ForEachOtherBuildRuntimeFolder(RuntimeFolderVisitor visit, void* context) {
-    const char* own = std::getenv("ProgramFiles");
     const char* other = std::getenv(sizeof(void*) == 4 ? "ProgramW6432" : "ProgramFiles(x86)");
-    if (IsSet(other) && !(IsSet(own) && _stricmp(own, other) == 0)) VisitVendorFolders(other, visit, context);
+    VisitVendorFoldersUnlessOwn(other, std::getenv("ProgramFiles"), visit, context);
 }
