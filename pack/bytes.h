@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "pack/pack_error.h"
 
 using Bytes = std::vector<uint8_t>;
@@ -36,14 +37,15 @@ public:
     }
     uint16_t u16(uint64_t offset) const {
         need(offset, 2);
-        return static_cast<uint16_t>(data_[offset] | (data_[offset + 1] << 8));
+        return LittleEndian16(data_ + offset);
     }
     uint32_t u32(uint64_t offset) const {
         need(offset, 4);
-        return static_cast<uint32_t>(u16(offset)) | (static_cast<uint32_t>(u16(offset + 2)) << 16);
+        return LittleEndian32(data_ + offset);
     }
     uint64_t u64(uint64_t offset) const {
-        return static_cast<uint64_t>(u32(offset)) | (static_cast<uint64_t>(u32(offset + 4)) << 32);
+        need(offset, 8);
+        return LittleEndian64(data_ + offset);
     }
     Bytes slice(uint64_t offset, uint64_t count) const {
         need(offset, count);
