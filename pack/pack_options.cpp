@@ -140,7 +140,7 @@ PackOptions ParsePackOptions(const std::vector<std::string>& arguments) {
         for (const OptionRow& candidate : OptionTable()) {
             if (name == candidate.name) row = &candidate;
         }
-        if (row == nullptr || argument.compare(0, 2, "--") != 0) {
+        if (row == nullptr) {
             throw PackError((argument.compare(0, 1, "-") == 0 ? "unknown option " : "unexpected argument ") + argument +
                             " (jlaunch-pack --help lists the options)");
         }
