@@ -344,7 +344,6 @@ Bytes ReplaceResources(const Bytes& file, const PeImage& image, const std::vecto
     Put32(&out, old.headerOffset + kRawSize, static_cast<uint32_t>(section.size()));
 
     uint32_t nextAddress = static_cast<uint32_t>(AlignUp(old.virtualAddress + newVirtualSize, image.sectionAlignment));
-    uint32_t imageEnd = nextAddress;
     for (size_t i = index + 1; i < image.sections.size(); i++) {
         const PeSection& moved = image.sections[i];
         Put32(&out, moved.headerOffset + kVirtualAddress, nextAddress);
@@ -355,10 +354,9 @@ Bytes ReplaceResources(const Bytes& file, const PeImage& image, const std::vecto
         }
         uint32_t size = moved.virtualSize != 0 ? moved.virtualSize : moved.rawSize;
         nextAddress = static_cast<uint32_t>(AlignUp(nextAddress + size, image.sectionAlignment));
-        imageEnd = nextAddress;
     }
     size_t optional = image.optionalHeaderOffset;
-    Put32(&out, optional + kSizeOfImage, imageEnd);
+    Put32(&out, optional + kSizeOfImage, nextAddress);  // the end of the last section
     uint32_t initialised = ByteReader(out, what).u32(optional + kSizeOfInitializedData);
     Put32(&out, optional + kSizeOfInitializedData, static_cast<uint32_t>(initialised + rawGrowth));
     Put32(&out, image.dataDirectoryOffset + kDirectoryResources * 8 + 4, newVirtualSize);
