@@ -190,13 +190,11 @@ private:
 
 // Windows finds a resource by a binary search of each directory: named
 // entries come first, ordered by their text, then numbered ones by number.
-bool NameOrder(const ResourceName& a, const ResourceName& b) {
-    if (a.isText != b.isText) return a.isText;
-    return a.isText ? a.text < b.text : a.id < b.id;
-}
-
-struct NameLess {
-    bool operator()(const ResourceName& a, const ResourceName& b) const { return NameOrder(a, b); }
+struct NameOrder {
+    bool operator()(const ResourceName& a, const ResourceName& b) const {
+        if (a.isText != b.isText) return a.isText;
+        return a.isText ? a.text < b.text : a.id < b.id;
+    }
 };
 
 }  // namespace
@@ -208,8 +206,8 @@ std::vector<Resource> ReadResources(const Bytes& file, const PeImage& image, con
 
 Bytes ResourceSection(const std::vector<Resource>& resources, uint32_t sectionAddress) {
     using Languages = std::map<uint16_t, const Resource*>;
-    using Names = std::map<ResourceName, Languages, NameLess>;
-    std::map<ResourceName, Names, NameLess> types;
+    using Names = std::map<ResourceName, Languages, NameOrder>;
+    std::map<ResourceName, Names, NameOrder> types;
     for (const Resource& resource : resources) types[resource.type][resource.name][resource.language] = &resource;
 
     // Offsets: the directory tables (the root, the types', the names'), the
