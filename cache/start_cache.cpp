@@ -146,6 +146,13 @@ bool RecordedSize(const char* name, const char* stemName, uint64_t* size) {
 
 const char* StemName() { return FileNameOf(cache.stem, kNativePathStyle); }
 
+// True for a file of this application, of any key: its name begins with
+// the stem's "<application>-".
+bool IsFileOfThisApplication(const char* name) {
+    const size_t applicationLength = 17;  // "<application>-"
+    return std::strncmp(name, StemName(), applicationLength) == 0;
+}
+
 // The files of this application in the folder, as the start finds them:
 // the first whole archive of this key (of the size its name records, with
 // the archive's magic number) is the one to use; a damaged or second archive
@@ -153,9 +160,8 @@ const char* StemName() { return FileNameOf(cache.stem, kNativePathStyle); }
 // that other starts are writing are left to them.
 void ConsiderFile(const char* name, void* context) {
     auto* found = static_cast<const char**>(context);
+    if (!IsFileOfThisApplication(name)) return;
     const char* stemName = StemName();
-    const size_t applicationLength = 17;  // "<application>-"
-    if (std::strncmp(name, stemName, applicationLength) != 0) return;
     uint64_t size = 0;
     bool archive = RecordedSize(name, stemName, &size);
     if (StartsWith(name, stemName) && !archive) return;
@@ -180,9 +186,8 @@ const char* FindArchive() {
 // Removes every file of this application but `keep`: archives of an older
 // key or of another start of this key, and what starts that ended early left.
 void RemoveOtherFiles(const char* name, void* context) {
-    const size_t applicationLength = 17;  // "<application>-"
     const char* keep = static_cast<const char*>(context);
-    if (std::strncmp(name, StemName(), applicationLength) != 0 || std::strcmp(name, keep) == 0) return;
+    if (!IsFileOfThisApplication(name) || std::strcmp(name, keep) == 0) return;
     RemoveFile(FormatNewText("%s%c%s", cache.folder, kDirSeparator, name));
 }
 
