@@ -146,6 +146,14 @@ bool RecordedSize(const char* name, const char* stemName, uint64_t* size) {
 
 const char* StemName() { return FileNameOf(cache.stem, kNativePathStyle); }
 
+// The path of `name` in the cache folder, as a new heap text.
+const char* InCacheFolder(const char* name) { return FormatNewText("%s%c%s", cache.folder, kDirSeparator, name); }
+
+// Calls `visit` with the name of each entry of the cache folder.
+void ForEachCacheFolderEntry(DirectoryEntryVisitor visit, void* context) {
+    ForEachDirectoryMatch(InCacheFolder("*"), visit, context);
+}
+
 // True for a file of this application, of any key: its name begins with
 // the stem's "<application>-".
 bool IsFileOfThisApplication(const char* name) {
@@ -165,7 +173,7 @@ void ConsiderFile(const char* name, void* context) {
     uint64_t size = 0;
     bool archive = RecordedSize(name, stemName, &size);
     if (StartsWith(name, stemName) && !archive) return;
-    const char* path = FormatNewText("%s%c%s", cache.folder, kDirSeparator, name);
+    const char* path = InCacheFolder(name);
     FileStamp stamp;
     if (archive && *found == nullptr) {
         if (ReadFileStamp(path, &stamp) && stamp.size == size && BeginsWithMagic(path)) {
@@ -179,7 +187,7 @@ void ConsiderFile(const char* name, void* context) {
 
 const char* FindArchive() {
     const char* found = nullptr;
-    ForEachDirectoryMatch(FormatNewText("%s%c*", cache.folder, kDirSeparator), ConsiderFile, &found);
+    ForEachCacheFolderEntry(ConsiderFile, &found);
     return found;
 }
 
@@ -188,7 +196,7 @@ const char* FindArchive() {
 void RemoveOtherFiles(const char* name, void* context) {
     const char* keep = static_cast<const char*>(context);
     if (!IsFileOfThisApplication(name) || std::strcmp(name, keep) == 0) return;
-    RemoveFile(FormatNewText("%s%c%s", cache.folder, kDirSeparator, name));
+    RemoveFile(InCacheFolder(name));
 }
 
 // Gives the file the VM wrote its finished name, which records its size,
@@ -208,8 +216,7 @@ void SettleWrittenArchive() {
         return;
     }
     TraceLine("made %s", finished);
-    ForEachDirectoryMatch(FormatNewText("%s%c*", cache.folder, kDirSeparator), RemoveOtherFiles,
-                          const_cast<char*>(FileNameOf(finished, kNativePathStyle)));
+    ForEachCacheFolderEntry(RemoveOtherFiles, const_cast<char*>(FileNameOf(finished, kNativePathStyle)));
 }
 
 // Starts the detached process that makes the AOT cache from the configuration
@@ -416,7 +423,7 @@ void UseStartCache(const char* folder, const StartCacheSubject& subject, VmOptio
         reason = FormatNewText("the folder %s cannot be made", cache.folder != nullptr ? cache.folder : "(none)");
     }
     if (reason == nullptr) {
-        cache.stem = FormatNewText("%s%c%s", cache.folder, kDirSeparator, NewArchiveStem(subject, javaVersion.text()));
+        cache.stem = InCacheFolder(NewArchiveStem(subject, javaVersion.text()));
         if (!CanWriteFile(OwnFileName("tmp"))) reason = FormatNewText("the folder %s cannot be written", cache.folder);
     }
     if (reason != nullptr) {
