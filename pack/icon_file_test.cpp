@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pack/pack_error.h"
+#include "pack/pack_test_support.h"
 
 namespace {
 
@@ -44,12 +44,7 @@ Bytes Ico(const std::vector<Bytes>& images) {
 }
 
 std::string MessageOf(const Bytes& bytes) {
-    try {
-        ReadIconImages(bytes, "icon.ico");
-    } catch (const PackError& error) {
-        return error.what();
-    }
-    return "";
+    return PackErrorMessage([&] { ReadIconImages(bytes, "icon.ico"); });
 }
 
 }  // namespace

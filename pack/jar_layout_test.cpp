@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pack/pack_error.h"
+#include "pack/pack_test_support.h"
 
 namespace {
 
@@ -62,12 +62,7 @@ Bytes Zip(uint32_t count, bool zip64, const std::string& comment = "") {
 }
 
 std::string MessageOf(const Bytes& jar) {
-    try {
-        JarToAppend(jar, "app.jar");
-    } catch (const PackError& error) {
-        return error.what();
-    }
-    return "";
+    return PackErrorMessage([&] { JarToAppend(jar, "app.jar"); });
 }
 
 }  // namespace

@@ -4,17 +4,12 @@
 
 #include <map>
 
-#include "pack/pack_error.h"
+#include "pack/pack_test_support.h"
 
 namespace {
 
 std::string MessageOf(const std::vector<std::string>& arguments) {
-    try {
-        ParsePackOptions(arguments);
-    } catch (const PackError& error) {
-        return error.what();
-    }
-    return "";
+    return PackErrorMessage([&] { ParsePackOptions(arguments); });
 }
 
 }  // namespace

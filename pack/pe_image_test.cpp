@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "pack/pack_error.h"
+#include "pack/pack_test_support.h"
 
 namespace {
 
@@ -23,13 +23,10 @@ Resource Make(ResourceName type, ResourceName name, uint16_t language, size_t si
 }
 
 std::string MessageOf(const Bytes& file) {
-    try {
+    return PackErrorMessage([&] {
         PeImage image = ReadPeImage(file, "app.exe");
         ReplaceResources(file, image, ReadResources(file, image, "app.exe"), "app.exe");
-    } catch (const PackError& error) {
-        return error.what();
-    }
-    return "";
+    });
 }
 
 }  // namespace

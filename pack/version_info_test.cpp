@@ -4,17 +4,12 @@
 
 #include <string>
 
-#include "pack/pack_error.h"
+#include "pack/pack_test_support.h"
 
 namespace {
 
 std::string MessageOf(const std::string& text) {
-    try {
-        ParseVersionNumbers(text);
-    } catch (const PackError& error) {
-        return error.what();
-    }
-    return "";
+    return PackErrorMessage([&] { ParseVersionNumbers(text); });
 }
 
 // A node of the version tree as Windows reads it: length, value length,
