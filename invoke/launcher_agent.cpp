@@ -1,10 +1,6 @@
 #include "invoke/launcher_agent.h"
 
-#include <cstdlib>
-#include <cstring>
-
 #include "base/diagnostics.h"
-#include "base/texts.h"
 #include "invoke/java_objects.h"
 
 AgentStart StartLauncherAgent(JNIEnv* env, const char* agentClassName) {
