@@ -8,6 +8,10 @@
 #include "platform/path_rules.h"
 #include "platform/platform.h"
 
+namespace {
+
+// Creates the folders above the file `path` that are missing, from the top
+// down; a folder that cannot be made is passed over.
 void MakeFoldersAbove(const char* path) {
     char* folder = CopyText(path);
     // A separator at the start, or after a drive's colon, ends no folder of its own.
@@ -22,6 +26,8 @@ void MakeFoldersAbove(const char* path) {
     }
     std::free(folder);
 }
+
+}  // namespace
 
 void OpenOutputLog(const char* logFile) {
     if (logFile == nullptr || logFile[0] == '\0') return;

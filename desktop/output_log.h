@@ -10,7 +10,3 @@
 /// null `logFile`, usable streams or a log that cannot be opened: nothing
 /// changes, and the launch goes on.
 void OpenOutputLog(const char* logFile);
-
-/// Creates the folders above the file `path` that are missing, from the top
-/// down; a folder that cannot be made is passed over.
-void MakeFoldersAbove(const char* path);
