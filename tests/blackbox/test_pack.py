@@ -22,6 +22,7 @@ from pathlib import Path
 
 import pytest
 
+from authenticode import certificate_table, make_certificate, sign
 from conftest import Result
 from embedded_rows import ROWS_MARKER, ROWS_ROOM
 from testvm_lines import ran, ran_jar, stored_jar
@@ -90,21 +91,6 @@ def zip64_jar(sandbox, hello):
     data = buffer.getvalue()
     assert data[data.rfind(b"PK\x05\x06") - 20:][:4] == b"PK\x06\x07", "a ZIP64 locator before the end record"
     return write(sandbox.root / "big.jar", data)
-
-
-def sign(sandbox, unsigned, signed):
-    """Signs with a test certificate that openssl makes, as a vendor signs with theirs; verifies the signature."""
-    key, cert = sandbox.root / "key.pem", sandbox.root / "cert.pem"
-    if not cert.exists():
-        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", str(key), "-out",
-                        str(cert), "-days", "2", "-subj", "/CN=jlaunch test vendor"], check=True, capture_output=True)
-    done = subprocess.run(["osslsigncode", "sign", "-certs", str(cert), "-key", str(key), "-n", "MyApp",
-                           "-in", str(unsigned), "-out", str(signed)], capture_output=True, text=True)
-    assert done.returncode == 0, done.stdout + done.stderr
-    done = subprocess.run(["osslsigncode", "verify", "-CAfile", str(cert), "-in", str(signed)],
-                          capture_output=True, text=True)
-    assert done.returncode == 0 and "Signature verification: ok" in done.stdout, done.stdout + done.stderr
-    return signed
 
 
 # ---------------------------------------------------------------------------
@@ -448,12 +434,10 @@ def test_signed_packed_executable_verifies_and_runs_its_jar(sandbox):
     unsigned = sandbox.root / "unsigned.exe"
     assert pack(sandbox, "--launcher", sandbox.launcher_binary, "--out", unsigned, "--jar", jar,
                 "--product-name", "MyApp", "--icon", write(sandbox.root / "app.ico", ico(16))).status == 0
-    signed_file = sign(sandbox, unsigned, sandbox.make_jre("jre") / "bin" / "MyApp.exe")
+    signed_file = sign(make_certificate(sandbox.root), unsigned, sandbox.make_jre("jre") / "bin" / "MyApp.exe")
     signed = signed_file.read_bytes()
     # The certificate table follows the JAR, after at most 7 bytes that align it.
-    pe = struct.unpack_from("<I", signed, 60)[0]
-    directories = pe + 24 + (112 if struct.unpack_from("<H", signed, pe + 24)[0] == 0x20B else 96)
-    table, size = struct.unpack_from("<II", signed, directories + 4 * 8)
+    table, size = certificate_table(signed_file)
     size_unsigned = unsigned.stat().st_size
     assert signed[:size_unsigned - len(HELLO_JAR)].count(b"jlaunch:size") == 1
     assert signed[size_unsigned - len(HELLO_JAR):size_unsigned] == HELLO_JAR
@@ -484,7 +468,7 @@ def test_real_vm_runs_the_jar_of_a_signed_packed_windows_executable(sandbox, vm,
     unsigned = sandbox.root / "unsigned.exe"
     assert pack(sandbox, "--launcher", sandbox.windows_launcher("win64"), "--out", unsigned, "--jar", jar).status == 0
     assert sandbox.run(java, "-jar", unsigned, "a", "b c").out_err_status == (HELLO_OUTPUT, "", 0)
-    signed = sign(sandbox, unsigned, sandbox.root / "signed.exe")
+    signed = sign(make_certificate(sandbox.root), unsigned, sandbox.root / "signed.exe")
     assert sandbox.run(java, "-jar", signed, "a", "b c").out_err_status == (HELLO_OUTPUT, "", 0)
 
 

@@ -6,17 +6,13 @@ the PE header, after zero bytes that align it to 8. The launcher looks for
 the JAR's ZIP end right before that table; bytes that are neither the table
 nor a ZIP end still hide the JAR.
 """
-import shutil
 import ssl
-import struct
-import subprocess
 
 import pytest
 
+from authenticode import OPENSSL, OSSLSIGNCODE, certificate_table, make_certificate, sign
 from testvm_lines import ran, ran_jar, stored_jar
 
-OSSLSIGNCODE = shutil.which("osslsigncode")
-OPENSSL = shutil.which("openssl")
 pytestmark = pytest.mark.skipif(OSSLSIGNCODE is None or OPENSSL is None,
                                 reason="osslsigncode and openssl (.ci/install-deps) are not installed")
 
@@ -27,34 +23,7 @@ WINDOWS_BUILDS = ("win32", "win64")
 @pytest.fixture
 def certificate(sandbox):
     """A self-signed code-signing certificate and its key, made for this test."""
-    key, cert = sandbox.root / "key.pem", sandbox.root / "cert.pem"
-    subprocess.run([OPENSSL, "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", str(key), "-out", str(cert),
-                    "-days", "2", "-subj", "/CN=jlaunch test signer", "-addext", "extendedKeyUsage=codeSigning"],
-                   check=True, capture_output=True)
-    return key, cert
-
-
-def sign(certificate, unsigned, signed, extra_certificates=()):
-    """Signs; the signature carries the extra certificates (files of PEM certificates) too."""
-    key, cert = certificate
-    extra = [option for path in extra_certificates for option in ("-ac", str(path))]
-    done = subprocess.run([OSSLSIGNCODE, "sign", "-certs", str(cert), "-key", str(key), *extra, "-n", "jlaunch test",
-                           "-in", str(unsigned), "-out", str(signed)], capture_output=True, text=True)
-    assert done.returncode == 0, done
-    unsigned.unlink()
-    verified = subprocess.run([OSSLSIGNCODE, "verify", "-CAfile", str(cert), "-in", str(signed)],
-                              capture_output=True, text=True)
-    assert verified.returncode == 0 and "Signature verification: ok" in verified.stdout, verified
-    return signed
-
-
-def certificate_table(path):
-    """The security directory of the file's PE header: (offset, size)."""
-    data = path.read_bytes()
-    pe = struct.unpack_from("<I", data, 0x3C)[0]
-    magic = struct.unpack_from("<H", data, pe + 24)[0]
-    directories = pe + 24 + (112 if magic == 0x20B else 96)
-    return struct.unpack_from("<II", data, directories + 4 * 8)
+    return make_certificate(sandbox.root)
 
 
 def signed_app(sandbox, certificate, jar, launcher=None):
