@@ -459,21 +459,15 @@ class Sandbox:
         if self.display is None:
             raise RuntimeError("runs with message boxes belong in a module named *windowed*")
         report = self.root.with_name(self.root.name + "-box-report.txt")
-        probe = [str(self.build_dir / "box_probe" / "box_probe.exe"), self.native(report),
-                 str(BOX_PROBE_TIMEOUT_MS), "--handles" if handles else "--no-handles"]
-        probe += ["--answer-yes"] if answer_yes else []
-        probe += [self.native(exe)]
-        result = self._run(["wine"] + probe, args, env, cwd, timeout)
+        probe = self._box_probe(report, exe, handles, answer_yes)
+        result = self._run(probe, args, env, cwd, timeout)
         if result.status != 0 or not report.exists():
             # The probe reports every end of the program it runs, so no report
             # means Wine did not run the probe through; seen once in many
             # runs under full load. The run is made once more.
             warnings.warn(f"box_probe.exe wrote no report ({result}); running it again")
-            result = self._run(["wine"] + probe, args, env, cwd, timeout)
-        assert result.status == 0 and report.exists(), f"box_probe.exe failed: {result}"
-        boxes, status = _read_box_report(report.read_text(encoding="latin-1"))
-        report.unlink()
-        return WindowedResult(result.stdout, result.stderr, status, boxes)
+            result = self._run(probe, args, env, cwd, timeout)
+        return self._with_boxes(result, report)
 
     def start(self, exe, *args, env=None, windowed=False):
         """Starts exe (under box_probe.exe when windowed) without waiting for it; finish() waits.
@@ -484,8 +478,7 @@ class Sandbox:
             # The probe's report goes beside the sandbox, named after the run.
             self._started = getattr(self, "_started", 0) + 1
             report = self.root.with_name(f"{self.root.name}-box-report-{self._started}.txt")
-            program = ["wine", str(self.build_dir / "box_probe" / "box_probe.exe"), self.native(report),
-                       str(BOX_PROBE_TIMEOUT_MS), "--handles", self.native(exe)]
+            program = self._box_probe(report, exe)
         else:
             report = None
             program = ["wine", str(exe)] if self.target.is_windows else [str(exe)]
@@ -501,9 +494,21 @@ class Sandbox:
         result = Result(_decode(stdout, windows), _decode(stderr, windows), process.returncode)
         if process.box_report is None:
             return result
-        assert result.status == 0 and process.box_report.exists(), f"box_probe.exe failed: {result}"
-        boxes, status = _read_box_report(process.box_report.read_text(encoding="latin-1"))
-        process.box_report.unlink()
+        return self._with_boxes(result, process.box_report)
+
+    def _box_probe(self, report, exe, handles=True, answer_yes=False):
+        """The command that runs exe under box_probe.exe, which writes its report to `report`."""
+        return (["wine", str(self.build_dir / "box_probe" / "box_probe.exe"), self.native(report),
+                 str(BOX_PROBE_TIMEOUT_MS), "--handles" if handles else "--no-handles"]
+                + (["--answer-yes"] if answer_yes else []) + [self.native(exe)])
+
+    @staticmethod
+    def _with_boxes(result, report):
+        """The result of a run under box_probe.exe with the boxes and the program's status from
+        its report, which is then removed."""
+        assert result.status == 0 and report.exists(), f"box_probe.exe failed: {result}"
+        boxes, status = _read_box_report(report.read_text(encoding="latin-1"))
+        report.unlink()
         return WindowedResult(result.stdout, result.stderr, status, boxes)
 
     def _run_env(self, env):
