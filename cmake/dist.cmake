@@ -6,7 +6,6 @@
 #   user-guide.md, README.md (release/README.md), LICENSE,
 #   examples/myapp.vuze, examples/myapp.pack      from the source tree
 #   SHA256SUMS                                    the hash of every other file
-# jlaunch-pack comes along whenever the source tree has it (pack/).
 # The two Windows build directories are those given to this (POSIX) build's
 # configure step, as for the black-box tests; the target brings their
 # programs up to date first, and checks every launcher's size stamp before
@@ -55,14 +54,7 @@ set(jlaunch_dist_pack ${CMAKE_COMMAND} -E chdir ${jlaunch_dist_stage} ${jlaunch_
 # windowed twin and the pack command. Each is built first, each launcher's
 # size checked, and each copied once the stage is laid.
 set(jlaunch_dist_windows_launchers java javaw)
-set(jlaunch_dist_windows_programs ${jlaunch_dist_windows_launchers})
-set(jlaunch_dist_posix_programs $<TARGET_FILE:java>)
-set(jlaunch_dist_posix_targets java)
-if(EXISTS ${CMAKE_SOURCE_DIR}/pack/CMakeLists.txt)
-  list(APPEND jlaunch_dist_windows_programs jlaunch-pack)
-  list(APPEND jlaunch_dist_posix_programs $<TARGET_FILE:jlaunch-pack>)
-  list(APPEND jlaunch_dist_posix_targets jlaunch-pack)
-endif()
+set(jlaunch_dist_windows_programs ${jlaunch_dist_windows_launchers} jlaunch-pack)
 set(jlaunch_dist_windows_steps "")
 set(jlaunch_dist_windows_copies "")
 foreach(kind win32 win64)
@@ -87,7 +79,7 @@ add_custom_target(dist
   COMMAND ${CMAKE_COMMAND} -E make_directory ${jlaunch_dist_root}/win32 ${jlaunch_dist_root}/win64
           ${jlaunch_dist_root}/posix ${jlaunch_dist_root}/examples
   ${jlaunch_dist_windows_copies}
-  COMMAND ${CMAKE_COMMAND} -E copy ${jlaunch_dist_posix_programs} ${jlaunch_dist_root}/posix
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:java> $<TARGET_FILE:jlaunch-pack> ${jlaunch_dist_root}/posix
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/docs/user-guide.md ${jlaunch_dist_root}/user-guide.md
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/release/README.md ${CMAKE_SOURCE_DIR}/LICENSE
           ${jlaunch_dist_root}
@@ -99,4 +91,4 @@ add_custom_target(dist
   COMMAND ${CMAKE_COMMAND} -E echo "dist: wrote ${jlaunch_dist_zip}"
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
   VERBATIM)
-add_dependencies(dist ${jlaunch_dist_posix_targets})
+add_dependencies(dist java jlaunch-pack)

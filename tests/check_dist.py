@@ -11,8 +11,8 @@ command of the three builds (byte for byte those of the builds, each
 launcher's size stamp true), the user guide, the release README, LICENSE
 (the MIT licence), the example descriptor and pack file, and SHA256SUMS,
 which gives the right hash of every other file. The POSIX programs keep
-their execute permission. jlaunch-pack is expected whenever the source tree
-has it (pack/). Exit status 0 when all holds; 1 with the differences.
+their execute permission. Exit status 0 when all holds; 1 with the
+differences.
 """
 import hashlib
 import struct
@@ -32,13 +32,10 @@ def expected_files(source, posix, win32, win64):
         "examples/myapp.vuze": source / "release/examples/myapp.vuze",
         "examples/myapp.pack": source / "release/examples/myapp.pack",
         "posix/java": posix / "java",
+        "posix/jlaunch-pack": posix / "jlaunch-pack",
     }
-    programs = ["java", "javaw"]
-    if (source / "pack/CMakeLists.txt").exists():
-        programs.append("jlaunch-pack")
-        files["posix/jlaunch-pack"] = posix / "jlaunch-pack"
     for kind, build in (("win32", win32), ("win64", win64)):
-        for program in programs:
+        for program in ("java", "javaw", "jlaunch-pack"):
             files[f"{kind}/{program}.exe"] = build / f"{program}.exe"
     return files
 
